@@ -1,0 +1,84 @@
+// Trip rates and household stratification: the trip rate file, the disaggregation curves, the
+// Fratar balancing and the split of every zone's households into life-style cells.
+#pragma once
+
+#include <array>
+
+#include "table.h"
+
+namespace mirab65 {
+
+struct State;
+
+// Rate tables of the trip rate file. Purposes 1-12; worker cells 1-12 (3 x autos + workers + 1),
+// person cells 1-16 (4 x autos + persons); children class 0 without, 1 with children; attraction
+// variables 1-7; area types 0-5; curves 0-4; coefficients 1-4.
+struct RateTables {
+  Table<float, 3> PRATEW{"PRATEW", {{{1, 7}, {1, 12}, {0, 1}}}};
+  Table<float, 3> PRATEP{"PRATEP", {{{2, 12}, {1, 16}, {0, 1}}}};
+  Table<float, 1> HMBRAT{"HMBRAT", {{{1, 12}}}};
+  Table<float, 1> HMLRAT{"HMLRAT", {{{1, 12}}}};
+  Table<float, 1> HMMRAT{"HMMRAT", {{{1, 12}}}};
+  Table<float, 1> HOTRAT{"HOTRAT", {{{1, 12}}}};
+  float ENPRAT = 0;
+  Table<float, 3> ARATE{"ARATE", {{{1, 12}, {1, 7}, {0, 5}}}};
+  Table<float, 3> ORATE{"ORATE", {{{1, 12}, {1, 7}, {0, 5}}}};
+  Table<float, 3> VEHCV{"VEHCV", {{{0, 1}, {0, 4}, {1, 4}}}};
+  Table<float, 3> WRKCV{"WRKCV", {{{0, 1}, {0, 4}, {1, 4}}}};
+  Table<float, 3> PERCV{"PERCV", {{{0, 1}, {0, 4}, {1, 4}}}};
+  Table<float, 1> AVGV{"AVGV", {{{0, 1}}}};
+  Table<float, 1> AVGW{"AVGW", {{{0, 1}}}};
+  Table<float, 1> AVGP{"AVGP", {{{0, 1}}}};
+};
+
+// Target marginal shares of one zone, in percent, by children class 0-1.
+struct Shares {
+  Table<float, 2> VSHR{"VSHR", {{{0, 3}, {0, 1}}}};  // autos 0, 1, 2, 3+
+  Table<float, 2> WSHR{"WSHR", {{{0, 2}, {0, 1}}}};  // workers 0, 1, 2+
+  Table<float, 2> PSHR{"PSHR", {{{1, 4}, {0, 1}}}};  // persons 1, 2, 3, 4+
+};
+
+struct StratTables {
+  Table<float, 3> XW{"XW", {{{1, 12}, {0, 1}, {0, 5000}}}};
+  Table<float, 3> XP{"XP", {{{1, 16}, {0, 1}, {0, 5000}}}};
+  Table<char, 1> REF0{"REF0", {{{0, 5000}}}, 1};  // 1 when STP60.TEM has no record for the zone
+  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};
+  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};
+  // The shares of the last GETSUM call; they carry over from zone to zone and between
+  // alternatives where a seed curve value is too small to pivot on.
+  Shares shares;
+};
+
+// A curve vector: one value per curve number 0-4 of a family.
+using Curve = std::array<float, 5>;
+enum class CurveKind { Vehicles = 1, Workers = 2, Persons = 3 };
+
+// Reads the trip rate file of the alternative.
+void READRATE(State& s);
+
+// Evaluates one family of curves for both children classes at x0 (class 0) and x1 (class 1);
+// on return x0 and x1 hold the values centred on the family's averages.
+void GETCURV(float& x0, float& x1, const Table<float, 3>& coefficients, CurveKind kind, const Table<float, 1>& averages,
+             Curve& c0, Curve& c1);
+
+// Zone averages per household: vehicles, workers and persons, each for class 0 and class 1.
+struct ZoneAverages {
+  float veh0, veh1, wrk0, wrk1, per0, per1;
+};
+// Target shares of one zone from its seed and its averages; `shares` holds the previous call's
+// shares on entry and this call's on return.
+void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const ZoneAverages& averages,
+            const RateTables& rates, Shares& shares);
+
+// One Fratar balancing of a 4 x 4 table (autos by workers or persons): four averaged
+// row/column adjustments, no rescaling.
+using Matrix4 = std::array<std::array<float, 4>, 4>;
+void FRAT(Matrix4& M, const std::array<float, 4>& R, const std::array<float, 4>& C);
+// Balances the zone's four seed tables to the target shares and rescales each to 100.
+void PREFRAT(Table<float, 2>& SEEDW, Table<float, 2>& SEEDP, const Shares& shares);
+
+// Splits every internal zone's households into life-style cells; writes HH.TEM and the
+// household cell listing and sums the regional cell totals HHW and HHP.
+void MAKESEED(State& s);
+
+}  // namespace mirab65

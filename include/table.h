@@ -1,0 +1,72 @@
+// The checked table: a fixed-size array with a name and declared bounds per subscript. Every
+// access is checked; a subscript outside its bounds ends the run with a diagnostic naming the
+// table, the subscript, its value and the bound it passed.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "fixedio.h"
+
+namespace mirab65 {
+
+struct Bounds {
+  int lo, hi;
+};
+
+[[noreturn]] void subscript_error(const char* table, int which, int rank, long value, const Bounds& b);
+
+template <typename T, int Rank>
+class Table {
+ public:
+  Table(const char* name, std::array<Bounds, Rank> bounds, T init = T()) : name_(name), bounds_(bounds) {
+    size_t n = 1;
+    for (int d = Rank - 1; d >= 0; --d) {
+      stride_[d] = n;
+      n *= static_cast<size_t>(bounds_[d].hi - bounds_[d].lo + 1);
+    }
+    data_.assign(n, init);
+  }
+
+  template <typename... I>
+  T& operator()(I... idx) {
+    return data_[offset(idx...)];
+  }
+  template <typename... I>
+  const T& operator()(I... idx) const {
+    return data_[offset(idx...)];
+  }
+
+  void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+  const char* name() const { return name_; }
+  const Bounds& bounds(int d) const { return bounds_[d]; }
+
+ private:
+  template <typename... I>
+  size_t offset(I... idx) const {
+    static_assert(sizeof...(I) == Rank, "wrong number of subscripts");
+    const long subs[] = {static_cast<long>(idx)...};
+    size_t off = 0;
+    for (int d = 0; d < Rank; ++d) {
+      const Bounds& b = bounds_[d];
+      if (subs[d] < b.lo || subs[d] > b.hi) subscript_error(name_, d + 1, Rank, subs[d], b);
+      off += static_cast<size_t>(subs[d] - b.lo) * stride_[d];
+    }
+    return off;
+  }
+
+  const char* name_;
+  std::array<Bounds, Rank> bounds_;
+  std::array<size_t, Rank> stride_{};
+  std::vector<T> data_;
+};
+
+inline void subscript_error(const char* table, int which, int rank, long value, const Bounds& b) {
+  std::string where = rank > 1 ? "subscript " + std::to_string(which) + " of " : "the subscript of ";
+  std::string side = value < b.lo ? "below its lower bound " + std::to_string(b.lo) : "above its upper bound " + std::to_string(b.hi);
+  throw Diagnostic("subscript out of range: " + where + "table " + table + " is " + std::to_string(value) + ", " + side);
+}
+
+}  // namespace mirab65

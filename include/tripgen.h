@@ -1,0 +1,50 @@
+// Zone productions and attractions: the pass over the internal zones, special generator trips
+// and the external stations.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "table.h"
+
+namespace mirab65 {
+
+struct State;
+
+// Result tables of the pass; zone subscript 1-5000, purpose subscript 1-12.
+struct PassTables {
+  Table<double, 2> PX{"PX", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> AX{"AX", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> UNP{"UNP", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> UNA{"UNA", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> GENP{"GENP", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> GENA{"GENA", {{{1, 5000}, {1, 12}}}};
+  Table<double, 2> ORI{"ORI", {{{1, 5000}, {1, 2}}}};
+  Table<double, 1> TOTP{"TOTP", {{{1, 12}}}};
+  Table<double, 1> TOTA{"TOTA", {{{1, 12}}}};
+  Table<double, 1> SORI{"SORI", {{{1, 2}}}};
+  // Region totals over the internal zones, as read.
+  int TP0C = 0, TPWC = 0, TV0C = 0, TVWC = 0, TW0C = 0, TWWC = 0, THH0C = 0, THHWC = 0, TEIND = 0, TECOM = 0,
+      TESER = 0, THM = 0;
+  // Station records of the external station file: columns 5-140 and four blanks.
+  Table<std::string, 1> ZD4{"ZD4", {{{1, 200}}}};
+};
+
+// The zone's working activity measures that special generators reduce.
+struct ZoneActivity {
+  int ECOM, ESER, ETOT;
+  float H;
+  int HM;
+};
+using Trips = std::array<double, 13>;  // purposes 1-12; element 0 unused
+
+// Unbalanced productions and attractions of every zone of the alternative.
+void CALCPA65(State& s);
+// Takes the activity of zone I's own special generators out of its working measures.
+void SESPGEN(const State& s, int I, ZoneActivity& z);
+// Adds, subtracts or substitutes the trips of zone I's special generators.
+void PASPGEN(State& s, int I, Trips& P, Trips& A);
+// Reads the external station file into PX and AX and writes the station listing.
+void read_external_stations(State& s);
+
+}  // namespace mirab65

@@ -1,0 +1,19 @@
+// mirab65: runs the trip generation model on the run control file named on the command line,
+// in the current directory.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "run.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return mirab65::run(args, std::filesystem::current_path(), std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "mirab65: internal error: " << e.what() << '\n';
+    return 2;
+  }
+}
