@@ -111,6 +111,7 @@ class InputFile {
   std::string read_line_required();
   // Starts reading again from the first line.
   void rewind();
+  void close();
 
   const std::string& name() const { return name_; }
   long line_number() const { return line_; }

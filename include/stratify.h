@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 
 #include "table.h"
 
@@ -76,6 +78,27 @@ using Matrix4 = std::array<std::array<float, 4>, 4>;
 void FRAT(Matrix4& M, const std::array<float, 4>& R, const std::array<float, 4>& C);
 // Balances the zone's four seed tables to the target shares and rescales each to 100.
 void PREFRAT(Table<float, 2>& SEEDW, Table<float, 2>& SEEDP, const Shares& shares);
+
+// HH.TEM, the binary work file that carries each zone's balanced cells from the stratification
+// to the production pass: per internal zone, the zone number (32-bit integer) and the 56
+// single-precision percentages SEEDW(1..12,0), SEEDW(1..12,1), SEEDP(1..16,0), SEEDP(1..16,1).
+class HhFile {
+ public:
+  enum class Mode { Read, Write };
+  static constexpr const char* kName = "HH.TEM";
+  HhFile(const std::filesystem::path& dir, Mode mode);
+  ~HhFile();
+  HhFile(const HhFile&) = delete;
+  HhFile& operator=(const HhFile&) = delete;
+
+  void write(int zone, const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP);
+  // False at the end of the file.
+  bool read(int& zone, std::array<float, 56>& cells);
+  void close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
 
 // Splits every internal zone's households into life-style cells; writes HH.TEM and the
 // household cell listing and sums the regional cell totals HHW and HHP.

@@ -411,6 +411,11 @@ void InputFile::past_end() const {
                    std::to_string(line_) + " lines)");
 }
 
+void InputFile::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
 void InputFile::rewind() {
   std::rewind(file_);
   std::clearerr(file_);

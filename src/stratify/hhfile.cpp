@@ -1,0 +1,60 @@
+// HH.TEM records: written and read back bit for bit, so the production pass sees exactly the
+// single-precision cells the stratification made.
+#include <cstring>
+
+#include "run.h"
+
+namespace mirab65 {
+
+namespace {
+constexpr size_t kRecordBytes = sizeof(int32_t) + 56 * sizeof(float);
+}
+
+HhFile::HhFile(const std::filesystem::path& dir, Mode mode) {
+  file_ = std::fopen((dir / kName).string().c_str(), mode == Mode::Write ? "wb" : "rb");
+  if (!file_) {
+    if (mode == Mode::Write) throw Diagnostic(std::string(kName) + ": cannot create the file in " + dir.string());
+    throw Diagnostic(std::string(kName) + ": file not found (it must exist in " + dir.string() + ")");
+  }
+}
+
+HhFile::~HhFile() {
+  if (file_) std::fclose(file_);
+}
+
+void HhFile::write(int zone, const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP) {
+  unsigned char buf[kRecordBytes];
+  int32_t z = zone;
+  std::memcpy(buf, &z, sizeof z);
+  size_t off = sizeof z;
+  auto put = [&](float v) {
+    std::memcpy(buf + off, &v, sizeof v);
+    off += sizeof v;
+  };
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 1; j <= 12; ++j) put(SEEDW(j, k));
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 1; j <= 16; ++j) put(SEEDP(j, k));
+  if (std::fwrite(buf, 1, sizeof buf, file_) != sizeof buf) throw Diagnostic(std::string(kName) + ": write error");
+}
+
+bool HhFile::read(int& zone, std::array<float, 56>& cells) {
+  unsigned char buf[kRecordBytes];
+  size_t n = std::fread(buf, 1, sizeof buf, file_);
+  if (n == 0) return false;
+  if (n != sizeof buf) throw Diagnostic(std::string(kName) + ": the last record is incomplete");
+  int32_t z;
+  std::memcpy(&z, buf, sizeof z);
+  zone = z;
+  std::memcpy(cells.data(), buf + sizeof z, sizeof(float) * 56);
+  return true;
+}
+
+void HhFile::close() {
+  if (!file_) return;
+  bool bad = std::fclose(file_) != 0;
+  file_ = nullptr;
+  if (bad) throw Diagnostic(std::string(kName) + ": the file could not be written completely");
+}
+
+}  // namespace mirab65
