@@ -70,3 +70,24 @@ inline void subscript_error(const char* table, int which, int rank, long value, 
 }
 
 }  // namespace mirab65
+
+namespace mirab65 {
+
+// Adds to a 32-bit integer total; a total that no longer fits ends the run with a diagnostic
+// rather than wrapping.
+inline void add_int(int& total, long long v, const char* what) {
+  long long sum = static_cast<long long>(total) + v;
+  if (sum > 2147483647LL || sum < -2147483648LL)
+    throw Diagnostic(std::string("the total ") + what + " exceeds the range of a 32-bit integer");
+  total = static_cast<int>(sum);
+}
+
+// A real value made whole by dropping its fraction; a value outside the 32-bit range ends the
+// run with a diagnostic.
+inline int whole(double v, const char* what) {
+  if (!(v > -2147483649.0 && v < 2147483648.0))
+    throw Diagnostic(std::string(what) + " (" + std::to_string(v) + ") exceeds the range of a 32-bit integer");
+  return static_cast<int>(v);
+}
+
+}  // namespace mirab65

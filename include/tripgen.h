@@ -45,6 +45,6 @@ void SESPGEN(const State& s, int I, ZoneActivity& z);
 // Adds, subtracts or substitutes the trips of zone I's special generators.
 void PASPGEN(State& s, int I, Trips& P, Trips& A);
 // Reads the external station file into PX and AX and writes the station listing.
-void read_external_stations(State& s);
+void read_external_stations(State& s, InputFile& in);
 
 }  // namespace mirab65

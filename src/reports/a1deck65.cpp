@@ -1,8 +1,56 @@
-#include "run.h"
+// The auto deck: for every internal zone and external station, the shares of its household trips
+// made by households with no, one, and two or more autos, with a few zone codes.
+#include "platform.h"
 #include "reports.h"
+#include "run.h"
 
 namespace mirab65 {
 
-void A1DECK65(State&) {}
+namespace {
+
+const Layout kAutoShares("I7,6F8.2");
+const Layout kDeck("I6,3I5,3X,3I4,3X,3I4,I4");
+constexpr size_t kStationWidth = 132;
+// Station file, as the deck reads it: zone, urban flag, HBW shares by autos, other shares.
+const Layout kStation("3X,I5,84X,7I3");
+
+// Shares as whole percents: the first two rounded half up, the third the remainder (0 when the
+// share itself is below 0.001).
+void whole_shares(float s0, float s1, float s2, int (&out)[3]) {
+  out[0] = whole(s0 + 0.5f, "an auto share");
+  out[1] = whole(s1 + 0.5f, "an auto share");
+  out[2] = s2 < 0.001f ? 0 : 100 - out[0] - out[1];
+}
+
+}  // namespace
+
+void A1DECK65(State& s) {
+  const ZoneTables& z = s.zones;
+  InputFile autotem(s.dir, "AUTO.TEM");
+  OutputFile deck(s.dir, file_name(s.files.FA1DECK));
+  InputFile stations(s.dir, file_name(s.files.FZDATA4B));
+
+  Record rec;
+  for (int i = 1; i <= s.alt.ZONESI; ++i) {
+    if (!autotem.read(kAutoShares, rec)) break;  // a short file ends the internal zones
+    const int Z = rec.i(0);
+    int A[3], B[3];
+    whole_shares(rec.f(1), rec.f(2), rec.f(3), A);
+    whole_shares(rec.f(4), rec.f(5), rec.f(6), B);
+    deck.write(kDeck, {Z, z.KTERM(Z), z.PPK(i), z.POPK(i), A[0], A[1], A[2], B[0], B[1], B[2], z.EXURB(i)});
+  }
+
+  std::string line;
+  while (stations.next_line(line)) {
+    std::string text = pad(line, kStationWidth);
+    if (text[0] != '4') continue;
+    parse_record(kStation, text, rec, stations.where());
+    deck.write(kDeck, {rec.i(0), 0, 0, 0, rec.i(2), rec.i(3), rec.i(4), rec.i(5), rec.i(6), rec.i(7), 0});
+  }
+
+  autotem.close();
+  platform::remove_file(s.dir, "AUTO.TEM");
+  deck.close();
+}
 
 }  // namespace mirab65

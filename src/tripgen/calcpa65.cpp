@@ -1,8 +1,249 @@
+// The production and attraction pass: for every internal zone, household, hotel/motel and
+// airport productions, non-home-based origin weights, attractions and special generator trips;
+// then the external stations.
+#include <cmath>
+
+#include "platform.h"
 #include "run.h"
-#include "reports.h"
 
 namespace mirab65 {
 
-void CALCPA65(State&) {}
+namespace {
+
+// School file, as the pass reads it: zone, non-public school enrollment, college-university
+// enrollment, the zone's own HBSCH and HBUNV rates, and a column read but not used.
+const Layout kSchool("I4,36X,2I6,18X,2F6.0,9X,I1");
+const Layout kAutoShares("I7,6F8.2");
+const Layout kZap("I6,8I10");
+
+struct SchoolRecord {
+  int zone, ENR1, ENR2;
+  float RS1, RS2;
+};
+
+// The zone's percentages from HH.TEM: CLASSW(j, c) and CLASSP(j, c) with c = 1 for households
+// without children and c = 2 for households with children.
+struct Cells {
+  std::array<float, 56> v;
+  float W(int j, int c) const { return v[static_cast<size_t>((c - 1) * 12 + (j - 1))]; }
+  float Pc(int j, int c) const { return v[static_cast<size_t>(24 + (c - 1) * 16 + (j - 1))]; }
+};
+
+// Household and hotel/motel productions of purposes 1-8 (P and UNP), the auto shares and the
+// zero-auto productions.
+struct AutoShares {
+  float WS[3] = {0, 0, 0};
+  float PS[3] = {0, 0, 0};
+};
+
+void household_productions(State& s, int I, const Cells& cells, float HMS, Trips& P, AutoShares& shares) {
+  const ZoneTables& z = s.zones;
+  const RateTables& r = s.rates;
+  const float N0 = static_cast<float>(z.HH0C(I)), N1 = static_cast<float>(z.HHWC(I));
+  const int J = s.alt.ZONE1 + I - 1;
+  auto hotel = [&](int K) {
+    if (HMS > 0.0f)
+      return static_cast<float>(z.BHMOC(I)) * r.HMBRAT(K) + r.HMLRAT(K) * static_cast<float>(z.RHMOC(I)) +
+             r.HMMRAT(K) * static_cast<float>(z.MHMOC(I));
+    return r.HOTRAT(K) * static_cast<float>(z.HMOC(I));
+  };
+  auto purpose = [&](int K, bool workers) {
+    const int n = workers ? 12 : 16;
+    float T[17] = {};
+    for (int j = 1; j <= n; ++j) {
+      if (workers)
+        T[j] = (r.PRATEW(K, j, 0) * N0 * cells.W(j, 1) + r.PRATEW(K, j, 1) * N1 * cells.W(j, 2)) * 0.01f;
+      else
+        T[j] = (r.PRATEP(K, j, 0) * N0 * cells.Pc(j, 1) + r.PRATEP(K, j, 1) * N1 * cells.Pc(j, 2)) * 0.01f;
+    }
+    float sum = hotel(K);
+    for (int j = 1; j <= n; ++j) sum += T[j];
+    P[K] = static_cast<double>(sum);
+    s.pass.UNP(I, K) = P[K];
+    // Auto groups: no auto, one auto, two or more autos.
+    const int per_auto = workers ? 3 : 4;
+    float G0 = 0, G1 = 0, G2 = 0;
+    for (int j = 1; j <= per_auto; ++j) G0 += T[j];
+    for (int j = per_auto + 1; j <= 2 * per_auto; ++j) G1 += T[j];
+    for (int j = 2 * per_auto + 1; j <= n; ++j) G2 += T[j];
+    const float S = G0 + G1 + G2;
+    if (S > 0.00001f) {
+      float* out = workers ? shares.WS : shares.PS;
+      out[0] = 100.0f * G0 / S;
+      out[1] = 100.0f * G1 / S;
+      out[2] = 100.0f * G2 / S;
+    }
+    const bool zero_auto = K == 1 || K == 2 || K == 3 || K == 6;
+    s.run.ZAP(J, K) = zero_auto ? static_cast<double>(G0) : 0.0;
+  };
+  purpose(1, true);
+  purpose(7, true);
+  for (int K : {2, 3, 4, 5, 6, 8}) purpose(K, false);
+}
+
+// Non-home-based origin weights, from the measures after special generator removal.
+void origin_weights(State& s, int I, int a, const ZoneActivity& w) {
+  const Table<float, 3>& O = s.rates.ORATE;
+  const float EIND = static_cast<float>(s.zones.EIND(I));
+  const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
+              HM = static_cast<float>(w.HM);
+  for (int n = 1; n <= 2; ++n) {
+    const int K = 6 + n;
+    float v = ECOM * O(K, 2, a) + ESER * O(K, 3, a) + ETOT * O(K, 4, a) + w.H * O(K, 6, a) + HM * O(K, 7, a) +
+              O(K, 1, a) * EIND;
+    s.pass.ORI(I, n) = static_cast<double>(v);
+  }
+}
+
+void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolRecord& sch, Trips& A) {
+  const Table<float, 3>& R5 = s.rates.ARATE;
+  const float EIND = static_cast<float>(s.zones.EIND(I));
+  const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
+              HM = static_cast<float>(w.HM);
+  for (int K = 1; K <= 12; ++K) {
+    float R = R5(K, 5, a);
+    float E = static_cast<float>(sch.ENR1 + sch.ENR2);
+    // School and college trips: the zone's own rate where it gives one; a rate of 0.0001 or
+    // less means the regional rate on the zone's own kind of enrollment.
+    if (K == 4) {
+      if (sch.RS1 > 0.001f) {
+        R = sch.RS1;
+        E = static_cast<float>(sch.ENR1);
+      } else if (sch.RS1 <= 0.0001f) {
+        R = R5(4, 5, a);
+        E = static_cast<float>(sch.ENR1);
+      }
+    } else if (K == 5) {
+      if (sch.RS2 > 0.001f) {
+        R = sch.RS2;
+        E = static_cast<float>(sch.ENR2);
+      } else if (sch.RS2 <= 0.0001f) {
+        R = R5(5, 5, a);
+        E = static_cast<float>(sch.ENR2);
+      }
+    }
+    if (K == 9 && s.spgen.PLANE(I) != 0) {
+      A[K] = 0.0;  // an airport zone attracts no airport trips
+      continue;
+    }
+    float v = R5(K, 1, a) * EIND + ECOM * R5(K, 2, a) + ESER * R5(K, 3, a) + ETOT * R5(K, 4, a) + w.H * R5(K, 6, a) +
+              HM * R5(K, 7, a) + R * E;
+    A[K] = static_cast<double>(v);
+  }
+}
+
+// Halves go away from zero.
+long long rounded(double v) { return static_cast<long long>(v >= 0.0 ? v + 0.5 : v - 0.5); }
+
+}  // namespace
+
+void CALCPA65(State& s) {
+  const ZoneTables& z = s.zones;
+  PassTables& t = s.pass;
+  DriverValues& run = s.run;
+  const int ZONESI = s.alt.ZONESI;
+
+  HhFile hh(s.dir, HhFile::Mode::Read);
+  InputFile school(s.dir, file_name(s.files.FSCHOOL));
+  InputFile stations(s.dir, file_name(s.files.FZDATA4B));
+  OutputFile autotem(s.dir, "AUTO.TEM");
+
+  run.TOTPOP = 0;
+  run.TOTHH = 0.0f;
+  run.TOTSER = 0;
+  run.TOTEMP = 0;
+  run.TOTENR1 = 0;
+  run.TOTENR2 = 0;
+  t.TP0C = t.TPWC = t.TV0C = t.TVWC = t.TW0C = t.TWWC = t.THH0C = t.THHWC = t.TEIND = t.TECOM = t.TESER = t.THM = 0;
+  t.TOTP.fill(0.0);
+  t.TOTA.fill(0.0);
+  t.SORI.fill(0.0);
+  for (int I = 1; I <= ZONESI; ++I)
+    for (int K = 1; K <= 12; ++K) t.GENP(I, K) = t.GENA(I, K) = 0.0;
+
+  Cells cells;
+  Record rec;
+  for (int I = 1; I <= ZONESI; ++I) {
+    int hh_zone;  // the record's own zone number is not compared with I
+    if (!hh.read(hh_zone, cells.v))
+      s.con.stop({{"UNEXPECTED END OF hh.tem"},
+                  {"FILE AT LINE ", I},
+                  {"PER TRIVOK.CTL NUMBER OF INTERNAL ZONES = ", ZONESI},
+                  {},
+                  {"ABNORMAL STOP"}});
+    const int a = z.AT(I);
+    if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
+
+    school.read_required(kSchool, rec);
+    const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
+    add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
+    add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
+    add_int(run.TOTSER, z.ESER(I), "TOTSER");
+    add_int(run.TOTEMP, z.ETOT(I), "TOTEMP");
+    if (sch.zone != I)
+      s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
+
+    const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
+    long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
+    ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
+                      HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
+    add_int(t.TP0C, z.P0C(I), "TP0C");
+    add_int(t.TPWC, z.PWC(I), "TPWC");
+    add_int(t.TW0C, z.W0C(I), "TW0C");
+    add_int(t.TWWC, z.WWC(I), "TWWC");
+    add_int(t.TESER, z.ESER(I), "TESER");
+    add_int(t.TV0C, z.V0C(I), "TV0C");
+    add_int(t.TVWC, z.VWC(I), "TVWC");
+    add_int(t.TEIND, z.EIND(I), "TEIND");
+    add_int(t.TECOM, z.ECOM(I), "TECOM");
+    add_int(t.THM, work.HM, "THM");
+    add_int(t.THH0C, z.HH0C(I), "THH0C");
+    add_int(t.THHWC, z.HHWC(I), "THHWC");
+    add_int(run.TOTPOP, static_cast<long long>(z.P0C(I)) + z.PWC(I), "TOTPOP");
+    run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
+    run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
+
+    SESPGEN(s, I, work);
+
+    Trips P{}, A{};
+    AutoShares shares;
+    household_productions(s, I, cells, HMS, P, shares);
+    autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
+
+    P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
+    t.UNP(I, 9) = P[9];
+
+    origin_weights(s, I, a, work);
+    attractions(s, I, a, work, sch, A);
+    for (int K = 10; K <= 12; ++K) t.UNP(I, K) = A[K];
+
+    PASPGEN(s, I, P, A);
+    // Truck productions equal truck attractions; a production generator shows only in GENP.
+    for (int K = 10; K <= 12; ++K) P[K] = A[K];
+
+    if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
+
+    for (int K = 1; K <= 12; ++K) {
+      t.TOTP(K) = t.TOTP(K) + P[K];
+      t.UNA(I, K) = A[K];
+      t.PX(I, K) = P[K];
+      t.AX(I, K) = A[K];
+      t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
+    }
+    t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
+    t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
+
+    const int J = s.alt.ZONE1 + I - 1;
+    std::vector<Value> zap{J};
+    for (int K = 1; K <= 8; ++K) zap.emplace_back(rounded(run.ZAP(J, K)));
+    s.zap->write(kZap, zap);
+  }
+
+  read_external_stations(s, stations);
+
+  hh.close();
+  platform::remove_file(s.dir, HhFile::kName);
+  autotem.close();
+}
 
 }  // namespace mirab65
