@@ -251,9 +251,11 @@ float read_real_field(std::string_view field, int decimals, const Where& where, 
   float v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
-    double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d);
-    if (std::fabs(d) > 1.0) conversion_error(where, first_column, field, "is too large for a single-precision real");
+    // Too large, or too small even for a subnormal: the position of the first significant
+    // digit tells which (the value is at least 1 when that digit stands left of the point).
+    size_t first = digits.find_first_not_of('0');
+    long magnitude = first == std::string::npos ? 0 : static_cast<long>(digits.size() - first) + scale;
+    if (magnitude > 0) conversion_error(where, first_column, field, "is too large for a single-precision real");
     v = 0.0f;
   } else if (res.ec != std::errc()) {
     conversion_error(where, first_column, field, "is not a number");
@@ -314,6 +316,14 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
       case Layout::Kind::Text: {
         std::string_view field;
         if (static_cast<size_t>(col) < line.size()) field = line.substr(col, it.width);
+        // A field cut short by the end of the line reads as if padded with blanks, and a
+        // diagnostic names its full columns.
+        std::string padded;
+        if (!field.empty() && field.size() < static_cast<size_t>(it.width)) {
+          padded.assign(field);
+          padded.resize(it.width, ' ');
+          field = padded;
+        }
         out.kinds_.push_back(it.kind);
         if (it.kind == Layout::Kind::Int) {
           out.slot_.push_back(static_cast<uint32_t>(out.ints_.size()));
