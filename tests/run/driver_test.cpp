@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "run.h"
-#include "temp_dir.h"
+#include "../support/region.h"
+#include "../support/temp_dir.h"
 
 namespace mirab65 {
 namespace {
@@ -92,33 +93,59 @@ void expect_zap(const TempDir& dir) { EXPECT_TRUE(dir.has("ZAP.TEM")); }
 // ---------------------------------------------------------------------------------------------
 // Whole runs
 
+// The banner and table lines of a console text, without the lines the steps write.
+std::string table_lines(const std::string& out) {
+  std::string kept;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    size_t nl = out.find('\n', pos);
+    if (nl == std::string::npos) nl = out.size();
+    std::string line = out.substr(pos, nl - pos);
+    if (line.rfind(" +", 0) == 0 || line.rfind(" |", 0) == 0 || line.rfind(" ***", 0) == 0) kept += line + "\n";
+    pos = nl + 1;
+  }
+  return kept;
+}
+
+struct Alt {
+  std::string area, yralt;
+  int zonesi, zonesa;
+};
+
 TEST(RunDriver, AlternativesPrintOneRowEachAndTheClosingLineOnce) {
   struct Case {
     const char* what;
     std::string control;
     std::string out;
+    std::vector<Alt> alternatives;
   };
+  const Alt xy{"XY", "35A", 500, 500};
   const Case cases[] = {
-      {"one alternative ending with 99", group("XY", "35A", " 500", " 500", "99"), kBanner + row("XY", "35A", " 500") + kClosing},
+      {"one alternative ending with 99", group("XY", "35A", " 500", " 500", "99"), kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
       {"two alternatives", group("XY", "35A", " 500", " 600", "") + group("XZ", "40B", "1234", "1300", "99"),
-       kBanner + row("XY", "35A", " 500") + row("XZ", "40B", "1234") + kClosing},
+       kBanner + row("XY", "35A", " 500") + row("XZ", "40B", "1234") + kClosing,
+       {{"XY", "35A", 500, 600}, {"XZ", "40B", 1234, 1300}}},
       {"Windows line ends", "XY\r\n35A\r\n 500\r\n 500\r\n   1\r\nTITLE\r\n99\r\n",
-       kBanner + row("XY", "35A", " 500") + kClosing},
+       kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
       {"records after 99 are not read", group("XY", "35A", " 500", " 500", "99") + "GARBAGE\n",
-       kBanner + row("XY", "35A", " 500") + kClosing},
+       kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
       {"file ends where an alternative is due", group("XY", "35A", " 500", " 500", "  "),
-       kBanner + row("XY", "35A", " 500") + kClosing},
-      {"empty separator line", group("XY", "35A", " 500", " 500", ""), kBanner + row("XY", "35A", " 500") + kClosing},
-      {"empty run control file", "", kBanner + kClosing},
-      {"short zone count records", group("XY", "35A", "  5", "  5", "99"), kBanner + row("XY", "35A", "   5") + kClosing},
+       kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
+      {"empty separator line", group("XY", "35A", " 500", " 500", ""), kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
+      {"empty run control file", "", kBanner + kClosing, {}},
+      {"short zone count records", group("XY", "35A", "  5", "  5", "99"), kBanner + row("XY", "35A", "   5") + kClosing,
+       {{"XY", "35A", 5, 5}}},
       {"separator read from columns 1-2 only", group("XY", "35A", " 500", " 500", "999"),
-       kBanner + row("XY", "35A", " 500") + kClosing},
+       kBanner + row("XY", "35A", " 500") + kClosing, {xy}},
   };
   for (const auto& c : cases) {
     Region region;
+    for (const Alt& a : c.alternatives) testing::write_region(region.dir, a.area, a.yralt, a.zonesi, a.zonesa);
     RunResult r = region.run(c.control);
-    EXPECT_EQ(r.status, 0) << c.what;
-    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(table_lines(r.out), table_lines(c.out)) << c.what;
+    EXPECT_TRUE(r.out.size() >= kClosing.size() && r.out.compare(r.out.size() - kClosing.size(), kClosing.size(), kClosing) == 0)
+        << c.what;
     EXPECT_EQ(r.err, "") << c.what;
     expect_zap(region.dir);
   }
@@ -129,9 +156,10 @@ TEST(RunDriver, LongRunControlFileNameIsUsedWhole) {
   const std::string name = "A_RUN_CONTROL_FILE_WITH_A_LONG_NAME.CTL";  // 39 characters
   region.dir.put(name, group("XY", "35A", " 500", " 500", "99"));
   region.dir.put(name.substr(0, 32), "ZZ\n");
+  testing::write_region(region.dir, "XY", "35A", 500, 500);
   RunResult r = run_program(region.dir, {name});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + row("XY", "35A", " 500") + kClosing);
+  EXPECT_EQ(table_lines(r.out), table_lines(kBanner + row("XY", "35A", " 500") + kClosing));
   expect_zap(region.dir);
 }
 
@@ -178,9 +206,10 @@ TEST(RunDriver, SuiteControlFileWithAFileinCodeAnywhereIsAccepted) {
   for (const char* ctl : cases) {
     Region region;
     region.dir.put("QORVEX.CTL", ctl);
-    RunResult r = region.run(group("XY", "35A", " 500", " 500", "99"));
+    testing::write_region(region.dir, "XY", "35A", 5, 5);
+    RunResult r = region.run(group("XY", "35A", "   5", "   5", "99"));
     EXPECT_EQ(r.status, 0) << ctl;
-    EXPECT_EQ(r.out, kBanner + row("XY", "35A", " 500") + kClosing) << ctl;
+    EXPECT_EQ(table_lines(r.out), table_lines(kBanner + row("XY", "35A", "   5") + kClosing)) << ctl;
     expect_zap(region.dir);
   }
 }
@@ -245,11 +274,12 @@ TEST(RunDriver, RunControlFileEndingInsideAGroupIsAReadPastTheEnd) {
     std::string control = group("XY", "35A", " 500", " 500", "");
     for (int j = 0; j < k; ++j) control += records[j] + "\n";
     Region region;
+    testing::write_region(region.dir, "XY", "35A", 500, 500);
     RunResult r = region.run(control);
     std::string out = kBanner + row("XY", "35A", " 500");
     if (k == 6) out += row("XY", "35A", " 500");  // the row comes before the separator is read
     EXPECT_EQ(r.status, 2) << k;
-    EXPECT_EQ(r.out, out) << k;
+    EXPECT_EQ(table_lines(r.out), table_lines(out)) << k;
     const std::string where = "RUN.CTL:" + std::to_string(7 + k + 1) + ": read past the end";
     EXPECT_NE(r.err.find(where), std::string::npos) << k << ": " << r.err;
     expect_zap(region.dir);
@@ -281,10 +311,13 @@ TEST(RunDriver, SeparatorOtherThanBlankOr99StopsAfterTheRow) {
 
 TEST(RunDriver, SeparatorErrorInTheSecondAlternativeComesAfterTheFirstRan) {
   Region region;
+  testing::write_region(region.dir, "XY", "35A", 500, 500);
   RunResult r = region.run(group("XY", "35A", " 500", " 500", "") + group("XZ", "40B", " 700", " 800", "XX"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + row("XY", "35A", " 500") + row("XZ", "40B", " 700") +
-                       " SEPARATOR CARD EXPECTED - FATAL DATA INPUT ERROR\n");
+  EXPECT_EQ(table_lines(r.out), table_lines(kBanner + row("XY", "35A", " 500") + row("XZ", "40B", " 700")));
+  EXPECT_TRUE(region.dir.has("PRODS.XY"));  // the first alternative ran all its steps
+  const std::string last = " |   XZ   |   40B   |   700   |\n\n\n SEPARATOR CARD EXPECTED - FATAL DATA INPUT ERROR\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
   expect_zap(region.dir);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixedio.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace mirab65 {
 namespace {
