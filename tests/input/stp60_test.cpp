@@ -223,6 +223,27 @@ TEST_F(Stp60, ConversionErrorsNameTheFileLineAndColumns) {
   EXPECT_NE(d.find("STP60XY.SYN:1: columns 27-30"), std::string::npos) << d;
 }
 
+// The counting pass reads only reference numbers; counts are converted when the assembly scan
+// reads their record, and a record that the scan never reaches is never converted.
+TEST_F(Stp60, CountsAreConvertedOnlyWhereTheScanReadsThem) {
+  std::string bad = record(9999, {{104, 1}});
+  bad.replace(21 + 10 * 5 - 1, 10, "     TOTAL");
+  // Sorted: the scan stops after reference zone 2 and never reads the trailing record.
+  EXPECT_EQ(run(record(1, {{86, 1}}) + record(2, {{104, 1}}) + bad),
+            tem(1, {{1, "100.00"}, {25, "100.00"}}) + tem(2, {{5, "100.00"}, {30, "100.00"}}));
+  // Between two needed records the scan reads it.
+  std::string d = diagnostic(record(1, {{86, 1}}) + bad + record(2, {{104, 1}}));
+  EXPECT_NE(d.find("STP60XY.SYN:2: columns 71-80"), std::string::npos) << d;
+  // Unsorted: the scan for zone 2 runs on past zone 1 to the end of the file and reads it.
+  d = diagnostic(record(2, {{104, 1}}) + record(1, {{86, 1}}) + bad);
+  EXPECT_NE(d.find("STP60XY.SYN:3: columns 71-80"), std::string::npos) << d;
+  // A reference number that does not convert is found by the counting pass, before any count.
+  std::string bad_count = record(1, {{86, 1}});
+  bad_count.replace(21 + 10 * 5 - 1, 10, "         x");
+  d = diagnostic(bad_count + record(2, {{104, 1}}) + record("  1x3", {{86, 1}}));
+  EXPECT_NE(d.find("STP60XY.SYN:3: columns 27-30"), std::string::npos) << d;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The order of the sums
 
