@@ -293,6 +293,7 @@ TEST_F(ReadRate, IndexOutsideItsTableEndsTheRunNamingTheTable) {
       {AO('A', 13, 1), "ARATE"},
       {AO('A', 1, 6), "ARATE"},
       {AO('A', 1, -1), "ARATE"},
+      {AO('A', 1, 256), "ARATE"},  // the area type is held whole, not wrapped to 0
       {AO('O', 13, 1), "ORATE"},
       {AO('O', 7, 6), "ORATE"},
       {V(2), "AVGV"},
