@@ -84,7 +84,15 @@ void WRIT(Counts& c, int& IREF, OutputFile& out) {
 
 struct ReferenceRecord {
   int number;
+  long line;      // its line in the file
   size_t counts;  // offset of its 176 counts in the count store
+};
+
+// A field that did not convert in a part of a record that only the assembly scan reads: the run
+// ends when the scan reaches the record, and not at all if it never does.
+struct Unread {
+  long line;
+  std::string message;
 };
 
 }  // namespace
@@ -96,29 +104,45 @@ void STP60(State& s) {
   OutputFile tem(s.dir, "STP60.TEM");
 
   // One read of the file: every record's reference number and counts. NUMREC counts the records
-  // of each number within the first 99999 records.
+  // of each number within the first 99999 records; the counting reads nothing but their numbers.
   Table<int, 1> NUMREC{"NUMREC", {{{0, kMaxReference}}}};
   int MAXREC = 0;
   std::vector<ReferenceRecord> records;
   std::vector<int32_t> store;
+  std::vector<Unread> unread;  // in line order
   std::string line;
   Record rec;
   long n = 0;
   while (in.next_line(line)) {
     ++n;
-    bool digit = line.size() >= 30 && CHKFLAG(line[29]);
-    parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
-    int number = rec.i(0);
-    parse_record(kCountsLayout, line, rec, in.where());
-    if (number > kIgnoredAbove) continue;
-    if (n <= kMaxCountedRecords) {
+    const bool counted = n <= kMaxCountedRecords;
+    int number;
+    try {
+      const bool digit = line.size() >= 30 && CHKFLAG(line[29]);
+      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
+      number = rec.i(0);
+    } catch (const Diagnostic& d) {
+      if (counted) throw;
+      unread.push_back({n, d.what()});
+      continue;
+    }
+    const size_t at = store.size();
+    try {
+      parse_record(kCountsLayout, line, rec, in.where());
+      for (int k = 0; k < kCounts; ++k) store.push_back(rec.i(k));
+    } catch (const Diagnostic& d) {
+      store.resize(at + kCounts, 0);
+      unread.push_back({n, d.what()});
+    }
+    if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
+      store.resize(at);  // never asked for: beyond the table, or beyond the counted records
+      continue;
+    }
+    if (counted) {
       NUMREC(number) += 1;
       MAXREC = std::max(MAXREC, number);
-    } else if (number < 0 || number > kMaxReference) {
-      continue;  // beyond the counted records: such a number is never asked for
     }
-    records.push_back({number, store.size()});
-    for (int k = 0; k < kCounts; ++k) store.push_back(rec.i(k));
+    records.push_back({number, n, at});
   }
 
   // The records of each reference number in file order.
@@ -133,6 +157,16 @@ void STP60(State& s) {
   Counts c;
   int IREF = 0;
   size_t scan = 0;  // position of the next record the scan would read
+  long next = 1;    // the line it would read
+  // The scan reads every line from where it stands up to the record it takes, going round from
+  // the end of the file to its start (the lines before its position it has read already); a
+  // field there that did not convert ends the run.
+  auto reach = [&](long taken) {
+    auto from = std::lower_bound(unread.begin(), unread.end(), next,
+                                 [](const Unread& u, long line) { return u.line < line; });
+    if (from != unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
+    next = taken + 1;
+  };
   for (;;) {
     if (NUMREC(IREF) == 0) {
       WRIT(c, IREF, tem);
@@ -143,6 +177,7 @@ void STP60(State& s) {
     size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
     for (int t = 0; t < NUMREC(IREF); ++t) {
       size_t p = list[(first + static_cast<size_t>(t)) % list.size()];
+      reach(records[p].line);
       const int32_t* counts = &store[records[p].counts];
       for (int k = 1; k <= kCounts; ++k) {
         const CountCell& cell = cells[k];

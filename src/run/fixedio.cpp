@@ -179,6 +179,20 @@ std::string printable(std::string_view field) {
 }  // namespace
 
 int32_t read_int_field(std::string_view field, const Where& where, int first_column) {
+  // The usual field first: leading blanks, an optional sign, then up to nine digits that end the
+  // field. Anything else (inner blanks, longer numbers, errors) takes the general rules below.
+  {
+    const size_t n = field.size();
+    size_t p = 0;
+    while (n - p >= 8 && std::memcmp(field.data() + p, "        ", 8) == 0) p += 8;
+    while (p < n && field[p] == ' ') ++p;
+    bool negative = false;
+    if (p < n && (field[p] == '-' || field[p] == '+')) negative = field[p++] == '-';
+    const size_t digits = p;
+    int32_t v = 0;
+    while (p < n && p - digits < 9 && field[p] >= '0' && field[p] <= '9') v = v * 10 + (field[p++] - '0');
+    if (p == n) return negative ? -v : v;
+  }
   int64_t v = 0;
   bool negative = false, seen_sign = false, seen_digit = false;
   for (char c : field) {
@@ -299,6 +313,7 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
   std::string_view line = lines.empty() ? std::string_view() : lines[0];
   int col = 0;  // 0-based column of the next field
   Where here = where;
+  std::string padded;
   for (const auto& it : layout.items()) {
     switch (it.kind) {
       case Layout::Kind::Slash:
@@ -318,7 +333,6 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
         if (static_cast<size_t>(col) < line.size()) field = line.substr(col, it.width);
         // A field cut short by the end of the line reads as if padded with blanks, and a
         // diagnostic names its full columns.
-        std::string padded;
         if (!field.empty() && field.size() < static_cast<size_t>(it.width)) {
           padded.assign(field);
           padded.resize(it.width, ' ');
