@@ -1,6 +1,7 @@
 // File tests, deletion, the local clock and the floating-point mode, for Linux and Windows.
 #include "platform.h"
 
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -10,6 +11,16 @@
 #endif
 
 namespace mirab65::platform {
+
+std::FILE* open_file(const std::filesystem::path& file, const char* mode) {
+#if defined(_WIN32)
+  // The narrow fopen takes the name in the local code page; the path's own wide name is exact.
+  std::wstring wide_mode(mode, mode + std::strlen(mode));
+  return _wfopen(file.c_str(), wide_mode.c_str());
+#else
+  return std::fopen(file.c_str(), mode);
+#endif
+}
 
 bool file_exists(const std::filesystem::path& dir, const std::string& name) {
   std::error_code ec;
