@@ -10,7 +10,8 @@
 #   region   mirab65.exe RUN.CTL: both alternatives in one run (the second replaces the files of
 #            the first, except ZAP.TEM, which collects both)
 #   first    the first alternative of RUN.CTL alone, so its own files are compared too
-#   unicode  as region, in a directory whose name has letters outside any one code page
+#   unicode  as region, in a directory and with a run control file whose names have letters
+#            outside any one code page (Windows passes them to the program as wide strings)
 # EXPECTED, when given, is a directory with a subdirectory per run (region/, first/) holding the
 # files that run writes, stdout.txt (its console, lines ending with LF) and exit.txt (its exit
 # status). Runs without one there, and all runs without EXPECTED, are compared with what the
@@ -66,6 +67,9 @@ control_file() {
       # One alternative is seven lines; "99" as its separator ends the run there.
       { head -n 6 RUN.CTL; printf '99\n'; } >FIRST.CTL
       echo FIRST.CTL ;;
+    unicode)
+      cp RUN.CTL "运行 RÜN.CTL"
+      echo "运行 RÜN.CTL" ;;
     *) echo RUN.CTL ;;
   esac
 }
@@ -133,11 +137,11 @@ fi
 
 # compare_run RUN WORKDIR: runs the Windows executable and compares what it wrote.
 compare_run() {
-  local run="$1" work="$2" ctl_run="$1"
-  [ "$run" = unicode ] && ctl_run=region
+  local run="$1" work="$2" ref_run="$1"
+  [ "$run" = unicode ] && ref_run=region
   local dest="$scratch/windows/$run"
-  reference_for "$ctl_run"
-  run_in "$work" "$dest" "$ctl_run" wine "$exe"
+  reference_for "$ref_run"
+  run_in "$work" "$dest" "$run" wine "$exe"
   local ok=1
   windows_console "$dest" || ok=0
   if [ -s "$dest/stderr.txt" ]; then
