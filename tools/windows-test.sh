@@ -40,6 +40,9 @@ WIN_BUILD_DIR="$wbuild" JOBS="$jobs" "$root/tools/windows-build.sh"
 exe="$wbuild/mirab65.exe"
 
 export WINEPREFIX="$wbuild/wineprefix" WINEDEBUG=-all WINEARCH=win64
+# Wine maps the names of Linux files to Windows ones through the locale's character set: UTF-8,
+# as the scratch directories' names are written.
+export LC_ALL=C.UTF-8
 # The prefix is made once; that takes a while, and wine says so on standard error.
 [ -f "$WINEPREFIX/system.reg" ] || wine wineboot --init >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
