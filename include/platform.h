@@ -1,11 +1,22 @@
-// What differs between the systems the program runs on: files, the clock, the floating-point unit.
+// What differs between the systems the program runs on: the command line, files, the clock, the
+// floating-point unit.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mirab65::platform {
 
+// The command-line arguments after the program name. On Windows they are read from the wide
+// command line and held in UTF-8, so a file name in any script survives; elsewhere they are
+// argv's bytes.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// File names are those of arguments(): UTF-8 on Windows, bytes elsewhere.
+// Opens the file with one of C's fopen modes ("rb", "wb"); null when it cannot.
+std::FILE* open_file(const std::filesystem::path& dir, const std::string& name, const char* mode);
 bool file_exists(const std::filesystem::path& dir, const std::string& name);
 // Deletes the file if it is there.
 void remove_file(const std::filesystem::path& dir, const std::string& name);

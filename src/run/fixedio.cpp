@@ -8,6 +8,8 @@
 #include <limits>
 #include <ostream>
 
+#include "platform.h"
+
 namespace mirab65 {
 
 // ---------------------------------------------------------------------------------------------
@@ -360,7 +362,7 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
 }
 
 InputFile::InputFile(const std::filesystem::path& dir, const std::string& name) : name_(name), buffer_(1 << 16) {
-  file_ = std::fopen((dir / name).string().c_str(), "rb");
+  file_ = platform::open_file(dir, name, "rb");
   if (!file_) throw Diagnostic(name + ": file not found (it must exist in " + dir.string() + ")");
 }
 
@@ -603,7 +605,7 @@ void Console::line(std::string_view text) {
 void Console::flush() { os_.flush(); }
 
 OutputFile::OutputFile(const std::filesystem::path& dir, const std::string& name) : name_(name) {
-  file_ = std::fopen((dir / name).string().c_str(), "wb");
+  file_ = platform::open_file(dir, name, "wb");
   if (!file_) throw Diagnostic(name + ": cannot create the file in " + dir.string());
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
 }

@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform.h"
 #include "run.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = mirab65::platform::arguments(argc, argv);
   try {
     return mirab65::run(args, std::filesystem::current_path(), std::cout, std::cerr);
   } catch (const std::exception& e) {

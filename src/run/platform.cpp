@@ -1,8 +1,20 @@
-// File tests, deletion, the local clock and the floating-point mode, for Linux and Windows.
+// The command line, file access, the local clock and the floating-point mode, for Linux and
+// Windows.
 #include "platform.h"
 
 #include <ctime>
 #include <system_error>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
 #include <xmmintrin.h>
@@ -11,14 +23,64 @@
 
 namespace mirab65::platform {
 
+namespace {
+
+#if defined(_WIN32)
+std::string utf8(const wchar_t* w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
+  out.pop_back();  // the terminating null
+  return out;
+}
+#endif
+
+std::filesystem::path in_dir(const std::filesystem::path& dir, const std::string& name) {
+#if defined(_WIN32)
+  // A narrow string would be taken in the local code page; the name is UTF-8.
+  return dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
+#else
+  return dir / name;
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  // argv holds the arguments in the local code page, with '?' for letters outside it.
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (wide) {
+    std::vector<std::string> args;
+    for (int i = 1; i < n; ++i) args.push_back(utf8(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::FILE* open_file(const std::filesystem::path& dir, const std::string& name, const char* mode) {
+  std::filesystem::path file = in_dir(dir, name);
+#if defined(_WIN32)
+  // The narrow fopen takes the path in the local code page; the path's own wide name is exact.
+  std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(file.c_str(), wide_mode.c_str());
+#else
+  return std::fopen(file.c_str(), mode);
+#endif
+}
+
 bool file_exists(const std::filesystem::path& dir, const std::string& name) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(dir / name, ec);
+  return std::filesystem::is_regular_file(in_dir(dir, name), ec);
 }
 
 void remove_file(const std::filesystem::path& dir, const std::string& name) {
   std::error_code ec;
-  std::filesystem::remove(dir / name, ec);
+  std::filesystem::remove(in_dir(dir, name), ec);
 }
 
 LocalTime local_time() {

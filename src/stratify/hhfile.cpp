@@ -2,6 +2,7 @@
 // single-precision cells the stratification made.
 #include <cstring>
 
+#include "platform.h"
 #include "run.h"
 
 namespace mirab65 {
@@ -11,7 +12,7 @@ constexpr size_t kRecordBytes = sizeof(int32_t) + 56 * sizeof(float);
 }
 
 HhFile::HhFile(const std::filesystem::path& dir, Mode mode) {
-  file_ = std::fopen((dir / kName).string().c_str(), mode == Mode::Write ? "wb" : "rb");
+  file_ = platform::open_file(dir, kName, mode == Mode::Write ? "wb" : "rb");
   if (!file_) {
     if (mode == Mode::Write) throw Diagnostic(std::string(kName) + ": cannot create the file in " + dir.string());
     throw Diagnostic(std::string(kName) + ": file not found (it must exist in " + dir.string() + ")");

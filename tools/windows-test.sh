@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Tests the Windows executable under wine: cross-builds mirab65.exe (tools/windows-build.sh), runs
+# it on the example region and compares every file it writes, and its console and exit status,
+# with the expected ones (tools/compare_outputs.py: byte for byte, the clock line of the report's
+# title page excepted). Then checks the exit statuses of a fatal stop and of a diagnostic.
+#
+#   tools/windows-test.sh [EXPECTED]
+#
+# The runs, each in a fresh copy of examples/region:
+#   region   mirab65.exe RUN.CTL: both alternatives in one run (the second replaces the files of
+#            the first, except ZAP.TEM, which collects both)
+#   first    the first alternative of RUN.CTL alone, so its own files are compared too
+#   unicode  as region, in a directory and with a run control file whose names have letters
+#            outside any one code page (Windows passes them to the program as wide strings)
+# EXPECTED, when given, is a directory with a subdirectory per run (region/, first/) holding the
+# files that run writes, stdout.txt (its console, lines ending with LF) and exit.txt (its exit
+# status). Runs without one there, and all runs without EXPECTED, are compared with what the
+# Linux build writes on the same run (built in BUILD_DIR, default build/, or LINUX_BINARY).
+# WIN_BUILD_DIR chooses the Windows build directory (default build-win/, which also holds the
+# private wine prefix), JOBS the number of parallel jobs (default 2). Scratch files go to
+# out/windows-test.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+expected="${1:-}"
+jobs="${JOBS:-2}"
+wbuild="${WIN_BUILD_DIR:-$root/build-win}"
+scratch="$root/out/windows-test"
+region="$root/examples/region"
+
+if [ -n "$expected" ]; then
+  [ -d "$expected" ] || { echo "no directory $expected" >&2; exit 2; }
+  expected="$(cd "$expected" && pwd)"
+fi
+for tool in wine wineserver x86_64-w64-mingw32-objdump python3; do
+  command -v "$tool" >/dev/null || { echo "windows-test: $tool is not installed" >&2; exit 1; }
+done
+
+WIN_BUILD_DIR="$wbuild" JOBS="$jobs" "$root/tools/windows-build.sh"
+exe="$wbuild/mirab65.exe"
+
+export WINEPREFIX="$wbuild/wineprefix" WINEDEBUG=-all WINEARCH=win64
+# Wine maps the names of Linux files to Windows ones through the locale's character set: UTF-8,
+# as the scratch directories' names are written.
+export LC_ALL=C.UTF-8
+# The prefix is made once; that takes a while, and wine says so on standard error.
+[ -f "$WINEPREFIX/system.reg" ] || wine wineboot --init >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+passed=0
+failed=0
+pass() { echo "ok: $1"; passed=$((passed + 1)); }
+fail() { echo "FAILED: $1"; failed=$((failed + 1)); }
+
+# fresh_region DIR: a copy of the example region's input files.
+fresh_region() {
+  mkdir -p "$1"
+  for f in "$region"/*; do
+    [ "$(basename "$f")" = README.md ] || cp "$f" "$1"/
+  done
+}
+
+# control_file RUN: the run control file of a run, made in the current directory where needed.
+control_file() {
+  case "$1" in
+    first)
+      # One alternative is seven lines; "99" as its separator ends the run there.
+      { head -n 6 RUN.CTL; printf '99\n'; } >FIRST.CTL
+      echo FIRST.CTL ;;
+    unicode)
+      cp RUN.CTL "运行 RÜN.CTL"
+      echo "运行 RÜN.CTL" ;;
+    *) echo RUN.CTL ;;
+  esac
+}
+
+# run_in WORK DEST RUN PROGRAM...: runs the program on a fresh region in WORK; moves the files
+# it wrote to DEST with its console (stdout.raw, stderr.txt) and exit.txt.
+run_in() {
+  local work="$1" dest="$2" run="$3"
+  shift 3
+  fresh_region "$work"
+  mkdir -p "$dest"
+  local ctl status=0
+  ctl="$(cd "$work" && control_file "$run")"
+  local inputs
+  inputs="$(ls -A "$work")"
+  (cd "$work" && "$@" "$ctl" >"$dest/stdout.raw" 2>"$dest/stderr.txt") || status=$?
+  echo "$status" >"$dest/exit.txt"
+  for f in "$work"/* "$work"/.[!.]*; do
+    [ -e "$f" ] || continue
+    grep -qxF "$(basename "$f")" <<<"$inputs" || mv "$f" "$dest"/
+  done
+}
+
+# The console of a Windows program ends its lines with CR LF; stdout.txt holds it with LF.
+# Fails when a CR is left elsewhere.
+windows_console() {
+  sed 's/\r$//' "$1/stdout.raw" >"$1/stdout.txt"
+  rm "$1/stdout.raw"
+  if grep -q $'\r' "$1/stdout.txt"; then
+    echo "  stdout: a CR that is not part of a line end"
+    return 1
+  fi
+}
+
+# reference_for RUN: sets ref to the directory of the run's expected files, running the Linux
+# build for them where EXPECTED has none (once for each run).
+linux_binary=""
+reference_for() {
+  local run="$1"
+  if [ -n "$expected" ] && [ -d "$expected/$run" ]; then
+    ref="$expected/$run"
+    return
+  fi
+  ref="$scratch/linux/$run"
+  [ -d "$ref" ] && return
+  if [ -z "$linux_binary" ]; then
+    if [ -n "${LINUX_BINARY:-}" ]; then
+      linux_binary="$LINUX_BINARY"
+    else
+      local build="${BUILD_DIR:-$root/build}"
+      cmake -S "$root" -B "$build" -G Ninja >/dev/null
+      cmake --build "$build" --target mirab65 -j "$jobs" >/dev/null
+      linux_binary="$build/mirab65"
+    fi
+  fi
+  run_in "$scratch/linux-work/$run" "$ref" "$run" "$linux_binary"
+  mv "$ref/stdout.raw" "$ref/stdout.txt"
+  rm "$ref/stderr.txt"
+}
+
+if [ -n "$expected" ] && [ ! -d "$expected/region" ] && [ ! -d "$expected/first" ]; then
+  echo "$expected has neither region/ nor first/: nothing to compare with" >&2
+  exit 2
+fi
+
+# compare_run RUN WORKDIR: runs the Windows executable and compares what it wrote.
+compare_run() {
+  local run="$1" work="$2" ref_run="$1"
+  [ "$run" = unicode ] && ref_run=region
+  local dest="$scratch/windows/$run"
+  reference_for "$ref_run"
+  run_in "$work" "$dest" "$run" wine "$exe"
+  local ok=1
+  windows_console "$dest" || ok=0
+  if [ -s "$dest/stderr.txt" ]; then
+    echo "  stderr:"
+    sed 's/^/    /' "$dest/stderr.txt"
+    ok=0
+  fi
+  rm "$dest/stderr.txt"
+  python3 "$root/tools/compare_outputs.py" "$ref" "$dest" || ok=0
+  if [ "$ok" = 1 ]; then
+    pass "$run: every file written under wine is the same as in $ref"
+  else
+    fail "$run: the files written under wine differ from $ref"
+  fi
+}
+
+compare_run region "$scratch/windows-work/region"
+compare_run first "$scratch/windows-work/first"
+compare_run unicode "$scratch/windows-work/région-区域"
+
+# A fatal stop: no area-type file for the first alternative's year.
+work="$scratch/windows-work/fatal"
+fresh_region "$work"
+rm "$work/ATXY_35.DAT"
+status=0
+(cd "$work" && wine "$exe" RUN.CTL >stdout.raw 2>stderr.txt) || status=$?
+last="$(sed 's/\r$//' "$work/stdout.raw" | tail -n 2)"
+want=$' FILE ATXX_{Year}.DAT NOT PRESENT\n ABNORMAL STOP'
+if [ "$status" = 1 ] && [ "$last" = "$want" ] && [ ! -s "$work/stderr.txt" ]; then
+  pass "fatal stop: exit status 1, the console ends with its two lines"
+else
+  fail "fatal stop: exit status $status (1 expected), console ends with:"
+  echo "$last" | sed 's/^/    /'
+fi
+
+# A run-time diagnostic: no suite control file.
+work="$scratch/windows-work/diagnostic"
+fresh_region "$work"
+rm "$work/QORVEX.CTL"
+status=0
+(cd "$work" && wine "$exe" RUN.CTL >stdout.raw 2>stderr.txt) || status=$?
+err="$(sed 's/\r$//' "$work/stderr.txt")"
+if [ "$status" = 2 ] && [[ "$err" == "mirab65: QORVEX.CTL: file not found"* ]] && [ ! -s "$work/stdout.raw" ]; then
+  pass "diagnostic: exit status 2, standard error names the missing file"
+else
+  fail "diagnostic: exit status $status (2 expected), standard error:"
+  echo "$err" | sed 's/^/    /'
+fi
+
+echo "windows: $passed passed, $failed failed"
+[ "$failed" = 0 ]
