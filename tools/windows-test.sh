@@ -14,8 +14,9 @@
 #            outside any one code page (Windows passes them to the program as wide strings)
 # EXPECTED, when given, is a directory with a subdirectory per run (region/, first/) holding the
 # files that run writes, stdout.txt (its console, lines ending with LF) and exit.txt (its exit
-# status). Runs without one there, and all runs without EXPECTED, are compared with what the
-# Linux build writes on the same run (built in BUILD_DIR, default build/, or LINUX_BINARY).
+# status). Without it, the region run is compared with the hand-checked expected files that the
+# Linux end-to-end test uses (tests/e2e/expected). Runs without expected files are compared with
+# what the Linux build writes on the same run (built in BUILD_DIR, default build/, or LINUX_BINARY).
 # WIN_BUILD_DIR chooses the Windows build directory (default build-win/, which also holds the
 # private wine prefix), JOBS the number of parallel jobs (default 2). Scratch files go to
 # out/windows-test.
@@ -49,6 +50,16 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
+
+# By default the region run is held against the project's hand-checked expected files.
+if [ -z "$expected" ]; then
+  expected="$scratch/expected"
+  mkdir -p "$expected/region"
+  for f in "$root"/tests/e2e/expected/*; do
+    case "$(basename "$f")" in *.md) ;; *) cp "$f" "$expected/region/" ;; esac
+  done
+  echo 0 >"$expected/region/exit.txt"
+fi
 
 passed=0
 failed=0
