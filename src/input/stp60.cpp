@@ -82,10 +82,31 @@ void WRIT(Counts& c, int& IREF, OutputFile& out) {
   c.CNTP.fill(0.0f);
 }
 
-struct ReferenceRecord {
-  int number;
-  size_t counts;  // offset of its 176 counts in the count store
+// The 56 household counts of one reference number being summed: CNTW(1..12, c) and
+// CNTP(1..16, c) of children class c.
+struct Sums {
+  float w[2][13] = {};
+  float p[2][17] = {};
 };
+
+// Adds the 176 counts of one record to its cells, in column order.
+void add_record(const std::array<CountCell, kCounts + 1>& cells, const int32_t* counts, Sums& sums) {
+  for (int k = 1; k <= kCounts; ++k) {
+    const CountCell& cell = cells[k];
+    if (cell.worker == 0) continue;
+    float v = static_cast<float>(counts[k - 1]);
+    sums.w[cell.children][cell.worker] += v;
+    sums.p[cell.children][cell.person] += v;
+  }
+}
+
+// The 176 counts of a record: the usual right-aligned numbers directly, anything else through
+// the record reader, which names any error.
+void read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts) {
+  if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return;
+  parse_record(kCountsLayout, line, rec, in.where());
+  for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
+}
 
 }  // namespace
 
@@ -94,22 +115,25 @@ void STP60(State& s) {
   if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
   InputFile in(s.dir, name);
   OutputFile tem(s.dir, "STP60.TEM");
+  static const auto cells = count_cells();
 
-  // One read of the file: every record's reference number and counts. NUMREC counts the records
+  // One read of the file: every record's reference number, checked and converted counts, and
+  // for every reference number the sums of its records in file order. NUMREC counts the records
   // of each number within the first 99999 records.
   Table<int, 1> NUMREC{"NUMREC", {{{0, kMaxReference}}}};
   int MAXREC = 0;
-  std::vector<ReferenceRecord> records;
-  std::vector<int32_t> store;
-  std::string line;
+  std::vector<int> numbers;  // reference number of each record kept, in file order
+  std::vector<Sums> in_file_order(kMaxReference + 1);
+  std::string_view line;
   Record rec;
+  int32_t counts[kCounts];
   long n = 0;
   while (in.next_line(line)) {
     ++n;
     bool digit = line.size() >= 30 && CHKFLAG(line[29]);
     parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
     int number = rec.i(0);
-    parse_record(kCountsLayout, line, rec, in.where());
+    read_counts(line, in, rec, counts);
     if (number > kIgnoredAbove) continue;
     if (n <= kMaxCountedRecords) {
       NUMREC(number) += 1;
@@ -117,43 +141,73 @@ void STP60(State& s) {
     } else if (number < 0 || number > kMaxReference) {
       continue;  // beyond the counted records: such a number is never asked for
     }
-    records.push_back({number, store.size()});
-    for (int k = 0; k < kCounts; ++k) store.push_back(rec.i(k));
+    numbers.push_back(number);
+    add_record(cells, counts, in_file_order[static_cast<size_t>(number)]);
   }
 
   // The records of each reference number in file order.
   std::vector<std::vector<size_t>> positions(static_cast<size_t>(MAXREC) + 1);
-  for (size_t p = 0; p < records.size(); ++p)
-    if (records[p].number <= MAXREC) positions[records[p].number].push_back(p);
+  for (size_t p = 0; p < numbers.size(); ++p)
+    if (numbers[p] <= MAXREC) positions[static_cast<size_t>(numbers[p])].push_back(p);
 
-  // Assembly. Reference numbers are taken in increasing order; the records of a number are
+  // Assembly order. Reference numbers are taken in increasing order; the records of a number are
   // added in the order a cyclic scan of the file meets them, starting after the last record
-  // taken for the previous number. The single-precision sums depend on that order.
-  static const auto cells = count_cells();
-  Counts c;
-  int IREF = 0;
+  // taken for the previous number. The single-precision sums depend on that order. Where it is
+  // the file order of all the number's records (always so in a file sorted by reference number)
+  // the sums of the first read stand; the other numbers are summed again from a second read.
+  std::vector<std::vector<size_t>> order(static_cast<size_t>(MAXREC) + 1);
+  std::vector<char> again(static_cast<size_t>(MAXREC) + 1, 0);
   size_t scan = 0;  // position of the next record the scan would read
-  for (;;) {
-    if (NUMREC(IREF) == 0) {
-      WRIT(c, IREF, tem);
-      if (IREF > MAXREC) break;
-      continue;
-    }
-    const auto& list = positions[IREF];
+  bool second_read = false;
+  for (int IREF = 0; IREF <= MAXREC; ++IREF) {
+    if (NUMREC(IREF) == 0) continue;
+    const auto& list = positions[static_cast<size_t>(IREF)];
+    auto& taken = order[static_cast<size_t>(IREF)];
     size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
-    for (int t = 0; t < NUMREC(IREF); ++t) {
-      size_t p = list[(first + static_cast<size_t>(t)) % list.size()];
-      const int32_t* counts = &store[records[p].counts];
-      for (int k = 1; k <= kCounts; ++k) {
-        const CountCell& cell = cells[k];
-        if (cell.worker == 0) continue;
-        float v = static_cast<float>(counts[k - 1]);
-        c.CNTW(cell.worker, cell.children) += v;
-        c.CNTP(cell.person, cell.children) += v;
-      }
-      scan = p + 1;
+    for (int t = 0; t < NUMREC(IREF); ++t) taken.push_back(list[(first + static_cast<size_t>(t)) % list.size()]);
+    scan = taken.back() + 1;
+    if (taken != list) again[static_cast<size_t>(IREF)] = second_read = true;
+  }
+  std::vector<Sums> in_scan_order;
+  if (second_read) {
+    // The counts of the records summed again, read once more from the file.
+    std::vector<size_t> wanted(numbers.size(), 0);  // 1 + index of the record's counts, 0 if not wanted
+    size_t stored = 0;
+    for (size_t p = 0; p < numbers.size(); ++p)
+      if (numbers[p] >= 0 && numbers[p] <= MAXREC && again[static_cast<size_t>(numbers[p])]) wanted[p] = ++stored;
+    std::vector<int32_t> store(stored * kCounts);
+    in.rewind();
+    n = 0;
+    size_t p = 0;  // index among the records kept
+    while (p < numbers.size() && in.next_line(line)) {
+      ++n;
+      bool digit = line.size() >= 30 && CHKFLAG(line[29]);
+      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
+      int number = rec.i(0);
+      if (number > kIgnoredAbove || (n > kMaxCountedRecords && (number < 0 || number > kMaxReference))) continue;
+      if (wanted[p]) read_counts(line, in, rec, &store[(wanted[p] - 1) * kCounts]);
+      ++p;
     }
-    NUMREC(IREF) = 0;
+    in_scan_order.resize(static_cast<size_t>(MAXREC) + 1);
+    for (int IREF = 0; IREF <= MAXREC; ++IREF) {
+      if (!again[static_cast<size_t>(IREF)]) continue;
+      for (size_t q : order[static_cast<size_t>(IREF)])
+        add_record(cells, &store[(wanted[q] - 1) * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+    }
+  }
+
+  // One STP60.TEM record per reference number with households, in increasing order.
+  Counts c;
+  for (int IREF = 0; IREF <= MAXREC;) {
+    if (NUMREC(IREF) != 0) {
+      const Sums& sums = again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
+                                                         : in_file_order[static_cast<size_t>(IREF)];
+      for (int k = 0; k <= 1; ++k) {
+        for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w[k][j];
+        for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p[k][j];
+      }
+    }
+    WRIT(c, IREF, tem);
   }
   tem.close();
 }
