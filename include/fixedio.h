@@ -104,10 +104,10 @@ int32_t read_int_field(std::string_view field, const Where& where, int first_col
 float read_real_field(std::string_view field, int decimals, const Where& where, int first_column);
 
 // Reads `count` consecutive integer fields of `width` columns from 0-based column `first` of
-// `line` into `out` when every one of them holds blanks followed by at most nine digits, as
-// records written by programs do. False for anything else (a short line, a sign, a blank among
+// `line` into `out` when each holds what programs write there: a right-aligned number of at most
+// nine digits, or blanks. False when it cannot tell quickly (a short line, a sign, a blank among
 // the digits, a wrong character): the caller then reads the record with parse_record, which
-// takes every such field and names any error.
+// takes every field by the general rules and names any error.
 bool read_plain_int_fields(std::string_view line, size_t first, int width, int count, int32_t* out);
 
 // A text file read line by line. A line ends at LF; a CR just before the LF is dropped.

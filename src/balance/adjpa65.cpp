@@ -19,8 +19,7 @@ const Layout kNegativeAttractions(
 // Whole trips: add 0.5 and drop the fraction.
 int R(double x) { return whole(x + 0.5, "a balanced trip end"); }
 
-void read_balattr(State& s) {
-  InputFile profile(s.dir, "PROFILE.MAS");
+void read_balattr(State& s, InputFile& profile) {
   s.bal.BALATTR = 0;
   Record rec;
   while (profile.read(kKey, rec)) {
@@ -45,9 +44,12 @@ void ADJPA65(State& s) {
   PassTables& t = s.pass;
   const int ZONESI = s.alt.ZONESI, ZONESA = s.alt.ZONESA;
 
+  // The profile must exist before the two files are replaced.
+  InputFile profile(s.dir, "PROFILE.MAS");
   OutputFile attrs(s.dir, file_name(s.files.FATTRS));
   OutputFile prods(s.dir, file_name(s.files.FPRODS));
-  read_balattr(s);
+  read_balattr(s, profile);
+  profile.close();
 
   for (int p = 1; p <= 12; ++p) {
     double suna = 0, genx = 0, geny = 0;

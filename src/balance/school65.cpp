@@ -50,19 +50,12 @@ struct SlotIndex {
 
 class SchoolStep {
  public:
-  explicit SchoolStep(State& s)
-      : s_(s),
-        sc_(s.school),
-        err_(s.dir, file_name(s.files.FSCHERR)) {}
+  SchoolStep(State& s, OutputFile& err) : s_(s), sc_(s.school), err_(err) {}
 
-  void run() {
+  void run(InputFile& school, InputFile& prods, OutputFile& trips) {
     clear();
-    InputFile prods(s_.dir, file_name(s_.files.FPRODS));
-    OutputFile trips(s_.dir, file_name(s_.files.FPBSCH));
-    {
-      InputFile school(s_.dir, file_name(s_.files.FSCHOOL));
-      build_slots(school, prods);
-    }
+    build_slots(school, prods);
+    school.close();
     prods.rewind();
     distribute(prods, trips);
     if (failed_) {
@@ -122,7 +115,7 @@ class SchoolStep {
       add_int(s_.run.SCHENR, static_cast<long long>(ROLL[1]) + ROLL[2] + ROLL[3], "SCHENR");
       for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
 
-      Production p;
+      Production p{};
       if (!next_production(prods, p)) return;
       for (int t = 1; t <= 3; ++t) {
         if (ROLL[t] != 0) register_school(t, p.zone, ROLL[t]);
@@ -232,7 +225,7 @@ class SchoolStep {
   // Second pass: the trips of every internal zone to the school of its district.
   void distribute(InputFile& prods, OutputFile& trips) {
     index_assigned_zones();
-    Production p;
+    Production p{};
     while (next_production(prods, p)) {
       if (p.zone > s_.alt.ZONESI) break;  // the first external station
       bool computed[4] = {false, false, false, false};
@@ -266,7 +259,7 @@ class SchoolStep {
 
   State& s_;
   SchoolTables& sc_;
-  OutputFile err_;
+  OutputFile& err_;
   Table<char, 2> no_school_{"DESG", {{{1, 5000}, {1, 3}}}};
   SlotIndex index_[4];
   std::unordered_map<int, int> first_slot_[4];
@@ -276,6 +269,13 @@ class SchoolStep {
 
 }  // namespace
 
-void SCHOOL65(State& s) { SchoolStep(s).run(); }
+void SCHOOL65(State& s) {
+  // Both inputs must exist before the trip table and the error file are replaced.
+  InputFile school(s.dir, file_name(s.files.FSCHOOL));
+  InputFile prods(s.dir, file_name(s.files.FPRODS));
+  OutputFile trips(s.dir, file_name(s.files.FPBSCH));
+  OutputFile err(s.dir, file_name(s.files.FSCHERR));
+  SchoolStep(s, err).run(school, prods, trips);
+}
 
 }  // namespace mirab65

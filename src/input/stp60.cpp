@@ -82,6 +82,18 @@ void WRIT(Counts& c, int& IREF, OutputFile& out) {
   c.CNTP.fill(0.0f);
 }
 
+struct ReferenceRecord {
+  int number;
+  long line;  // its line in the file
+};
+
+// A field that did not convert in a part of a record that only the assembly scan reads: the run
+// ends when the scan reaches the record, and not at all if it never does.
+struct Unread {
+  long line;
+  std::string message;
+};
+
 // The 56 household counts of one reference number being summed: CNTW(1..12, c) and
 // CNTP(1..16, c) of children class c.
 struct Sums {
@@ -101,11 +113,18 @@ void add_record(const std::array<CountCell, kCounts + 1>& cells, const int32_t* 
 }
 
 // The 176 counts of a record: the usual right-aligned numbers directly, anything else through
-// the record reader, which names any error.
-void read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts) {
-  if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return;
-  parse_record(kCountsLayout, line, rec, in.where());
+// the record reader, which names any error (the counts are then zero).
+bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts, std::string& error) {
+  if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return true;
+  try {
+    parse_record(kCountsLayout, line, rec, in.where());
+  } catch (const Diagnostic& d) {
+    std::fill(counts, counts + kCounts, 0);
+    error = d.what();
+    return false;
+  }
   for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
+  return true;
 }
 
 }  // namespace
@@ -117,38 +136,48 @@ void STP60(State& s) {
   OutputFile tem(s.dir, "STP60.TEM");
   static const auto cells = count_cells();
 
-  // One read of the file: every record's reference number, checked and converted counts, and
-  // for every reference number the sums of its records in file order. NUMREC counts the records
-  // of each number within the first 99999 records.
+  // One read of the file: every record's reference number, and for every reference number the
+  // sums of its records' counts in file order. NUMREC counts the records of each number within
+  // the first 99999 records; the counting reads nothing but their numbers.
   Table<int, 1> NUMREC{"NUMREC", {{{0, kMaxReference}}}};
   int MAXREC = 0;
-  std::vector<int> numbers;  // reference number of each record kept, in file order
+  std::vector<ReferenceRecord> records;
+  std::vector<Unread> unread;  // in line order
   std::vector<Sums> in_file_order(kMaxReference + 1);
   std::string_view line;
+  std::string error;
   Record rec;
   int32_t counts[kCounts];
   long n = 0;
   while (in.next_line(line)) {
     ++n;
-    bool digit = line.size() >= 30 && CHKFLAG(line[29]);
-    parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
-    int number = rec.i(0);
-    read_counts(line, in, rec, counts);
-    if (number > kIgnoredAbove) continue;
-    if (n <= kMaxCountedRecords) {
+    const bool counted = n <= kMaxCountedRecords;
+    int number;
+    try {
+      const bool digit = line.size() >= 30 && CHKFLAG(line[29]);
+      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
+      number = rec.i(0);
+    } catch (const Diagnostic& d) {
+      if (counted) throw;
+      unread.push_back({n, d.what()});
+      continue;
+    }
+    if (!read_counts(line, in, rec, counts, error)) unread.push_back({n, error});
+    if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
+      continue;  // never asked for: beyond the table, or beyond the counted records
+    }
+    if (counted) {
       NUMREC(number) += 1;
       MAXREC = std::max(MAXREC, number);
-    } else if (number < 0 || number > kMaxReference) {
-      continue;  // beyond the counted records: such a number is never asked for
     }
-    numbers.push_back(number);
+    records.push_back({number, n});
     add_record(cells, counts, in_file_order[static_cast<size_t>(number)]);
   }
 
   // The records of each reference number in file order.
   std::vector<std::vector<size_t>> positions(static_cast<size_t>(MAXREC) + 1);
-  for (size_t p = 0; p < numbers.size(); ++p)
-    if (numbers[p] <= MAXREC) positions[static_cast<size_t>(numbers[p])].push_back(p);
+  for (size_t p = 0; p < records.size(); ++p)
+    if (records[p].number <= MAXREC) positions[static_cast<size_t>(records[p].number)].push_back(p);
 
   // Assembly order. Reference numbers are taken in increasing order; the records of a number are
   // added in the order a cyclic scan of the file meets them, starting after the last record
@@ -157,8 +186,8 @@ void STP60(State& s) {
   // the sums of the first read stand; the other numbers are summed again from a second read.
   std::vector<std::vector<size_t>> order(static_cast<size_t>(MAXREC) + 1);
   std::vector<char> again(static_cast<size_t>(MAXREC) + 1, 0);
-  size_t scan = 0;  // position of the next record the scan would read
   bool second_read = false;
+  size_t scan = 0;  // position of the next record the scan would read
   for (int IREF = 0; IREF <= MAXREC; ++IREF) {
     if (NUMREC(IREF) == 0) continue;
     const auto& list = positions[static_cast<size_t>(IREF)];
@@ -170,36 +199,43 @@ void STP60(State& s) {
   }
   std::vector<Sums> in_scan_order;
   if (second_read) {
-    // The counts of the records summed again, read once more from the file.
-    std::vector<size_t> wanted(numbers.size(), 0);  // 1 + index of the record's counts, 0 if not wanted
-    size_t stored = 0;
-    for (size_t p = 0; p < numbers.size(); ++p)
-      if (numbers[p] >= 0 && numbers[p] <= MAXREC && again[static_cast<size_t>(numbers[p])]) wanted[p] = ++stored;
-    std::vector<int32_t> store(stored * kCounts);
+    // The counts of the records to be summed again, from a second read of the file.
+    std::vector<size_t> wanted;  // records, in file order
+    for (size_t p = 0; p < records.size(); ++p)
+      if (records[p].number <= MAXREC && again[static_cast<size_t>(records[p].number)]) wanted.push_back(p);
+    std::vector<int32_t> store(wanted.size() * kCounts);
+    std::vector<size_t> slot(records.size(), 0);
     in.rewind();
     n = 0;
-    size_t p = 0;  // index among the records kept
-    while (p < numbers.size() && in.next_line(line)) {
-      ++n;
-      bool digit = line.size() >= 30 && CHKFLAG(line[29]);
-      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
-      int number = rec.i(0);
-      if (number > kIgnoredAbove || (n > kMaxCountedRecords && (number < 0 || number > kMaxReference))) continue;
-      if (wanted[p]) read_counts(line, in, rec, &store[(wanted[p] - 1) * kCounts]);
-      ++p;
+    for (size_t w = 0; w < wanted.size() && in.next_line(line);) {
+      if (++n != records[wanted[w]].line) continue;
+      read_counts(line, in, rec, &store[w * kCounts], error);  // an error ends the run when the scan reaches it
+      slot[wanted[w]] = w;
+      ++w;
     }
     in_scan_order.resize(static_cast<size_t>(MAXREC) + 1);
     for (int IREF = 0; IREF <= MAXREC; ++IREF) {
       if (!again[static_cast<size_t>(IREF)]) continue;
-      for (size_t q : order[static_cast<size_t>(IREF)])
-        add_record(cells, &store[(wanted[q] - 1) * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+      for (size_t p : order[static_cast<size_t>(IREF)])
+        add_record(cells, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
     }
   }
 
-  // One STP60.TEM record per reference number with households, in increasing order.
+  // The scan in assembly order, and one STP60.TEM record per reference number with households,
+  // in increasing order. The scan reads every line from where it stands up to the record it
+  // takes, going round from the end of the file to its start (the lines before its position it
+  // has read already); a field there that did not convert ends the run.
+  long next = 1;  // the line the scan would read
+  auto reach = [&](long taken) {
+    auto from = std::lower_bound(unread.begin(), unread.end(), next,
+                                 [](const Unread& u, long l) { return u.line < l; });
+    if (from != unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
+    next = taken + 1;
+  };
   Counts c;
   for (int IREF = 0; IREF <= MAXREC;) {
     if (NUMREC(IREF) != 0) {
+      for (size_t p : order[static_cast<size_t>(IREF)]) reach(records[p].line);
       const Sums& sums = again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
                                                          : in_file_order[static_cast<size_t>(IREF)];
       for (int k = 0; k <= 1; ++k) {

@@ -190,7 +190,7 @@ std::string printable(std::string_view field) {
 
 namespace {
 
-// Blanks, then at most nine digits up to the end of the field.
+// Leading blanks, an optional sign, then at most nine digits that end the field.
 inline bool plain_int(const char* p, size_t n, int32_t& out) {
   size_t i = 0;
   while (i + 8 <= n) {
@@ -200,14 +200,16 @@ inline bool plain_int(const char* p, size_t n, int32_t& out) {
     i += 8;
   }
   while (i < n && p[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
   if (n - i > 9) return false;
-  uint32_t v = 0;
+  int32_t v = 0;
   for (; i < n; ++i) {
     unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
     if (d > 9) return false;
-    v = v * 10 + d;
+    v = v * 10 + static_cast<int32_t>(d);
   }
-  out = static_cast<int32_t>(v);
+  out = negative ? -v : v;
   return true;
 }
 
@@ -427,6 +429,7 @@ struct RecordAccess {
     size_t field = 0;
     Where shifted;  // where a field after a '/' stands
     const Where* here = &where;
+    std::string padded;
     for (const auto& it : layout.items_) {
       switch (it.kind) {
         case Layout::Kind::Slash:
@@ -448,7 +451,6 @@ struct RecordAccess {
           if (static_cast<size_t>(col) < line.size()) text = line.substr(static_cast<size_t>(col), static_cast<size_t>(it.width));
           // A field cut short by the end of the line reads as if padded with blanks, and a
           // diagnostic names its full columns.
-          std::string padded;
           if (!text.empty() && text.size() < static_cast<size_t>(it.width)) {
             padded.assign(text);
             padded.resize(static_cast<size_t>(it.width), ' ');
