@@ -599,16 +599,41 @@ void InputFile::rewind() {
 // ---------------------------------------------------------------------------------------------
 // Writing records
 
+namespace {
+
+// Appends `len` characters right-aligned in a field of `width` columns (len <= width).
+inline void append_right(std::string& out, const char* text, size_t len, int width) {
+  const size_t w = static_cast<size_t>(width);
+  char field[64];
+  if (w <= sizeof field) {
+    std::memset(field, ' ', w - len);
+    std::memcpy(field + (w - len), text, len);
+    out.append(field, w);
+  } else {
+    out.append(w - len, ' ');
+    out.append(text, len);
+  }
+}
+
+}  // namespace
+
 void append_int(std::string& out, int64_t v, int width) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  const int len = static_cast<int>(res.ptr - buf);
-  if (len > width) {
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *--p = '-';
+  const size_t len = static_cast<size_t>(end - p);
+  if (width < 0) width = 0;
+  if (len > static_cast<size_t>(width)) {
     out.append(static_cast<size_t>(width), '*');
     return;
   }
-  out.append(static_cast<size_t>(width - len), ' ');
-  out.append(buf, static_cast<size_t>(len));
+  append_right(out, p, len, width);
 }
 
 std::string format_int(int64_t v, int width) {
@@ -702,8 +727,7 @@ void append_real(std::string& out, double v, int width, int decimals) {
     out.append(static_cast<size_t>(width), '*');
     return;
   }
-  out.append(static_cast<size_t>(width) - len, ' ');
-  out.append(s, len);
+  append_right(out, s, len, width);
 }
 
 std::string format_real(double v, int width, int decimals) {

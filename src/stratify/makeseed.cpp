@@ -88,10 +88,8 @@ void MAKESEED(State& s) {
     PREFRAT(st.SEEDW, st.SEEDP, st.shares);
 
     for (int k = 0; k <= 1; ++k) {
-      std::vector<Value> values{zn};
-      for (int j = 1; j <= 12; ++j) values.emplace_back(st.SEEDW(j, k));
-      values.emplace_back(d);
-      cells.write(kCells, values);
+      auto w = [&](int j) { return st.SEEDW(j, k); };
+      cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
     }
     hh.write(zn, st.SEEDW, st.SEEDP);
 

@@ -235,9 +235,8 @@ void CALCPA65(State& s) {
     t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
 
     const int J = s.alt.ZONE1 + I - 1;
-    std::vector<Value> zap{J};
-    for (int K = 1; K <= 8; ++K) zap.emplace_back(rounded(run.ZAP(J, K)));
-    s.zap->write(kZap, zap);
+    auto zap = [&](int K) { return rounded(run.ZAP(J, K)); };
+    s.zap->write(kZap, {J, zap(1), zap(2), zap(3), zap(4), zap(5), zap(6), zap(7), zap(8)});
   }
 
   read_external_stations(s, stations);
