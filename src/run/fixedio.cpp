@@ -222,6 +222,10 @@ inline bool plain_int10(const char* p, int32_t& out) {
   if (head != 0x2020) return false;
   uint64_t x;
   std::memcpy(&x, p + 2, 8);
+  if (x == 0x3020202020202020ull) {  // "       0", the commonest count
+    out = 0;
+    return true;
+  }
   const uint64_t t = x ^ 0x2020202020202020ull;  // zero bytes where x has blanks
   const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
   const uint64_t blank = ~(((t & low7) + low7) | t | low7);  // 0x80 in each blank byte
@@ -601,23 +605,16 @@ void InputFile::rewind() {
 
 namespace {
 
-// Appends `len` characters right-aligned in a field of `width` columns (len <= width).
-inline void append_right(std::string& out, const char* text, size_t len, int width) {
-  const size_t w = static_cast<size_t>(width);
-  char field[64];
-  if (w <= sizeof field) {
-    std::memset(field, ' ', w - len);
-    std::memcpy(field + (w - len), text, len);
-    out.append(field, w);
-  } else {
-    out.append(w - len, ' ');
-    out.append(text, len);
-  }
+// Writes `len` characters right-aligned in a field of `width` columns (len <= width) at dst.
+inline char* put_right(char* dst, const char* text, size_t len, size_t width) {
+  size_t pad = width - len;
+  for (size_t i = 0; i < pad; ++i) dst[i] = ' ';
+  for (size_t i = 0; i < len; ++i) dst[pad + i] = text[i];
+  return dst + width;
 }
 
-}  // namespace
-
-void append_int(std::string& out, int64_t v, int width) {
+// An Iw field at dst: exactly `width` characters.
+char* put_int(char* dst, int64_t v, size_t width) {
   char buf[24];
   char* const end = buf + sizeof buf;
   char* p = end;
@@ -628,12 +625,20 @@ void append_int(std::string& out, int64_t v, int width) {
   } while (u != 0);
   if (v < 0) *--p = '-';
   const size_t len = static_cast<size_t>(end - p);
-  if (width < 0) width = 0;
-  if (len > static_cast<size_t>(width)) {
-    out.append(static_cast<size_t>(width), '*');
-    return;
+  if (len > width) {
+    for (size_t i = 0; i < width; ++i) dst[i] = '*';
+    return dst + width;
   }
-  append_right(out, p, len, width);
+  return put_right(dst, p, len, width);
+}
+
+}  // namespace
+
+void append_int(std::string& out, int64_t v, int width) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  const size_t old = out.size();
+  out.resize(old + w);
+  put_int(out.data() + old, v, w);
 }
 
 std::string format_int(int64_t v, int width) {
@@ -678,9 +683,9 @@ bool float_digits(double v, int decimals, char* buf, size_t& len) {
     const uint64_t half = uint64_t{1} << (shift - 1);
     units = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
   }
-  char digits[32];
-  auto res = std::to_chars(digits, digits + sizeof digits, units);
-  size_t n = static_cast<size_t>(res.ptr - digits);
+  char digits[24];
+  const char* first = digits;
+  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
   len = 0;
   if (std::signbit(f)) buf[len++] = '-';
   const size_t d = static_cast<size_t>(decimals);
@@ -688,34 +693,30 @@ bool float_digits(double v, int decimals, char* buf, size_t& len) {
     buf[len++] = '0';
     buf[len++] = '.';
     for (size_t k = n; k < d; ++k) buf[len++] = '0';
-    std::memcpy(buf + len, digits, n);
-    len += n;
+    for (size_t k = 0; k < n; ++k) buf[len++] = first[k];
   } else {
-    std::memcpy(buf + len, digits, n - d);
-    len += n - d;
+    for (size_t k = 0; k < n - d; ++k) buf[len++] = first[k];
     buf[len++] = '.';
-    std::memcpy(buf + len, digits + (n - d), d);
-    len += d;
+    for (size_t k = n - d; k < n; ++k) buf[len++] = first[k];
   }
   return true;
 }
 
-}  // namespace
-
-void append_real(std::string& out, double v, int width, int decimals) {
+// An Fw.d field at dst: exactly `width` characters.
+char* put_real(char* dst, double v, size_t width, int decimals) {
   char buf[400];
   size_t len = 0;
   if (!float_digits(v, decimals, buf, len)) {
     auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) {
-      out.append(static_cast<size_t>(width), '*');
-      return;
+      for (size_t i = 0; i < width; ++i) dst[i] = '*';
+      return dst + width;
     }
     len = static_cast<size_t>(res.ptr - buf);
     if (decimals == 0) buf[len++] = '.';
   }
   const char* s = buf;
-  if (len > static_cast<size_t>(width)) {
+  if (len > width) {
     // The zero before the point of a value below 1 is left out when there is no room for it.
     size_t zero = (buf[0] == '-') ? 1 : 0;
     if (len > zero + 1 && buf[zero] == '0' && buf[zero + 1] == '.') {
@@ -723,11 +724,20 @@ void append_real(std::string& out, double v, int width, int decimals) {
       --len;
     }
   }
-  if (len > static_cast<size_t>(width)) {
-    out.append(static_cast<size_t>(width), '*');
-    return;
+  if (len > width) {
+    for (size_t i = 0; i < width; ++i) dst[i] = '*';
+    return dst + width;
   }
-  append_right(out, s, len, width);
+  return put_right(dst, s, len, width);
+}
+
+}  // namespace
+
+void append_real(std::string& out, double v, int width, int decimals) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  const size_t old = out.size();
+  out.resize(old + w);
+  put_real(out.data() + old, v, w, decimals);
 }
 
 std::string format_real(double v, int width, int decimals) {
@@ -742,14 +752,24 @@ namespace {
   throw std::logic_error("layout '" + layout.notation() + "': value " + std::to_string(index + 1) + " does not match its field");
 }
 
-// Formats one write operation into `cur`, handing each finished line to `emit`.
+// Formats one write operation in `buf`, handing each finished line to `emit`. The buffer is
+// kept at its full size and the line length counted apart, so that fields are written straight
+// into it.
 template <typename Values, typename Emit>
-void format_values(const Layout& layout, const Values& values, std::string& cur, Emit emit) {
-  cur.clear();
+void format_values(const Layout& layout, const Values& values, std::string& buf, Emit emit) {
+  size_t len = 0;
+  // Room for `n` more characters.
+  auto room = [&](size_t n) -> char* {
+    if (buf.size() < len + n) buf.resize(std::max(2 * buf.size(), len + n + 256));
+    return buf.data() + len;
+  };
   int pending = 0;  // blanks of skips, written only when a character follows them
   size_t vi = 0;
   auto flush = [&] {
-    cur.append(static_cast<size_t>(pending), ' ');
+    if (pending == 0) return;
+    char* p = room(static_cast<size_t>(pending));
+    for (int i = 0; i < pending; ++i) p[i] = ' ';
+    len += static_cast<size_t>(pending);
     pending = 0;
   };
   auto it_value = values.begin();
@@ -758,24 +778,28 @@ void format_values(const Layout& layout, const Values& values, std::string& cur,
       if (vi == values.size()) break;  // the line ends before the first field without a value
       const Value& v = *it_value++;
       flush();
+      const size_t w = static_cast<size_t>(std::max(it.width, 0));
       switch (it.kind) {
         case Layout::Kind::Int:
           if (v.kind() != Value::Kind::Int) wrong_value(layout, vi);
-          append_int(cur, v.int_value(), it.width);
+          put_int(room(w), v.int_value(), w);
+          len += w;
           break;
         case Layout::Kind::Real:
           if (v.kind() != Value::Kind::Real) wrong_value(layout, vi);
-          append_real(cur, v.real_value(), it.width, it.decimals);
+          put_real(room(w), v.real_value(), w, it.decimals);
+          len += w;
           break;
         default: {
           if (v.kind() != Value::Kind::Text) wrong_value(layout, vi);
           std::string_view t = v.text();
-          if (static_cast<size_t>(it.width) > t.size()) {
-            cur.append(it.width - t.size(), ' ');
-            cur += t;
+          char* p = room(w);
+          if (w > t.size()) {
+            put_right(p, t.data(), t.size(), w);
           } else {
-            cur += t.substr(0, static_cast<size_t>(it.width));
+            std::memcpy(p, t.data(), w);
           }
+          len += w;
         }
       }
       ++vi;
@@ -783,16 +807,17 @@ void format_values(const Layout& layout, const Values& values, std::string& cur,
       pending += it.width;
     } else if (it.kind == Layout::Kind::Literal) {
       flush();
-      cur += it.literal;
+      std::memcpy(room(it.literal.size()), it.literal.data(), it.literal.size());
+      len += it.literal.size();
     } else {  // slash
-      emit(std::string_view(cur));
-      cur.clear();
+      emit(std::string_view(buf.data(), len));
+      len = 0;
       pending = 0;
     }
   }
   if (vi != values.size())
     throw std::logic_error("layout '" + layout.notation() + "' has fewer fields than the " + std::to_string(values.size()) + " values given");
-  emit(std::string_view(cur));
+  emit(std::string_view(buf.data(), len));
 }
 
 template <typename Values>
