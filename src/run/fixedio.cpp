@@ -649,18 +649,19 @@ std::string format_int(int64_t v, int width) {
 
 namespace {
 
-// The digits of a value with `decimals` decimals, rounded half to even, as printf's "%.*f"
-// writes them: exact for a value that a float holds (at most 24 significant bits) with at most
-// nine decimals, where the scaled value fits 64 bits. False for any other value.
-bool float_digits(double v, int decimals, char* buf, size_t& len) {
+// A value that a float holds (at most 24 significant bits) in units of its last decimal, rounded
+// half to even as printf's "%.*f" rounds it: exact for at most nine decimals while the scaled
+// value fits 64 bits. False for any other value.
+bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
   static const uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
-  if (decimals < 0 || decimals > 9 || !std::isfinite(v)) return false;
+  if (decimals < 0 || decimals > 9) return false;
   const float f = static_cast<float>(v);
-  if (static_cast<double>(f) != v) return false;
+  if (static_cast<double>(f) != v) return false;  // not a float, or NaN
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  if (biased == 0xFF) return false;  // infinite
   uint64_t mantissa = bits & 0x7FFFFF;
   int exponent;  // value = mantissa * 2^exponent
   if (biased == 0) {
@@ -669,8 +670,8 @@ bool float_digits(double v, int decimals, char* buf, size_t& len) {
     mantissa |= 0x800000;
     exponent = biased - 150;
   }
-  uint64_t scaled = mantissa * kPowers[decimals];  // below 2^54
-  uint64_t units;                                  // the value in units of the last decimal, rounded
+  negative = (bits >> 31) != 0;
+  const uint64_t scaled = mantissa * kPowers[decimals];  // below 2^54
   if (exponent >= 0) {
     if (exponent > 9 || scaled > (uint64_t{1} << 53)) return false;
     units = scaled << exponent;
@@ -683,39 +684,57 @@ bool float_digits(double v, int decimals, char* buf, size_t& len) {
     const uint64_t half = uint64_t{1} << (shift - 1);
     units = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
   }
-  char digits[24];
-  const char* first = digits;
-  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
-  len = 0;
-  if (std::signbit(f)) buf[len++] = '-';
-  const size_t d = static_cast<size_t>(decimals);
-  if (n <= d) {  // below 1: a zero before the point, zeros after it
-    buf[len++] = '0';
-    buf[len++] = '.';
-    for (size_t k = n; k < d; ++k) buf[len++] = '0';
-    for (size_t k = 0; k < n; ++k) buf[len++] = first[k];
-  } else {
-    for (size_t k = 0; k < n - d; ++k) buf[len++] = first[k];
-    buf[len++] = '.';
-    for (size_t k = n - d; k < n; ++k) buf[len++] = first[k];
-  }
   return true;
+}
+
+inline char* stars(char* dst, size_t width) {
+  for (size_t i = 0; i < width; ++i) dst[i] = '*';
+  return dst + width;
 }
 
 // An Fw.d field at dst: exactly `width` characters.
 char* put_real(char* dst, double v, size_t width, int decimals) {
-  char buf[400];
-  size_t len = 0;
-  if (!float_digits(v, decimals, buf, len)) {
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc()) {
-      for (size_t i = 0; i < width; ++i) dst[i] = '*';
-      return dst + width;
+  uint64_t units;
+  bool negative;
+  if (float_units(v, decimals, units, negative)) {
+    // Written from the right: the decimals, the point, the whole part (a lone 0 dropped when
+    // there is no room for it), the sign, the blanks.
+    const size_t d = static_cast<size_t>(decimals);
+    size_t whole_digits = 0;
+    for (uint64_t w = units, k = 0; k < d || w != 0; ++k, w /= 10)
+      if (k >= d) ++whole_digits;
+    const bool zero = whole_digits == 0;
+    size_t len = (negative ? 1 : 0) + (zero ? 1 : whole_digits) + 1 + d;
+    bool drop_zero = false;
+    if (len > width && zero) {
+      drop_zero = true;
+      --len;
     }
-    len = static_cast<size_t>(res.ptr - buf);
-    if (decimals == 0) buf[len++] = '.';
+    if (len > width) return stars(dst, width);
+    char* p = dst + width;
+    uint64_t u = units;
+    for (size_t k = 0; k < d; ++k) {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    }
+    *--p = '.';
+    if (zero) {
+      if (!drop_zero) *--p = '0';
+    } else {
+      do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+    }
+    if (negative) *--p = '-';
+    while (p > dst) *--p = ' ';
+    return dst + width;
   }
-  const char* s = buf;
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return stars(dst, width);
+  size_t len = static_cast<size_t>(res.ptr - buf);
+  if (decimals == 0) buf[len++] = '.';
   if (len > width) {
     // The zero before the point of a value below 1 is left out when there is no room for it.
     size_t zero = (buf[0] == '-') ? 1 : 0;
@@ -724,11 +743,8 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
       --len;
     }
   }
-  if (len > width) {
-    for (size_t i = 0; i < width; ++i) dst[i] = '*';
-    return dst + width;
-  }
-  return put_right(dst, s, len, width);
+  if (len > width) return stars(dst, width);
+  return put_right(dst, buf, len, width);
 }
 
 }  // namespace
