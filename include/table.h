@@ -51,8 +51,11 @@ class Table {
     size_t off = 0;
     for (int d = 0; d < Rank; ++d) {
       const Bounds& b = bounds_[d];
-      if (subs[d] < b.lo || subs[d] > b.hi) subscript_error(name_, d + 1, Rank, subs[d], b);
-      off += static_cast<size_t>(subs[d] - b.lo) * stride_[d];
+      // One unsigned comparison tests both bounds: a subscript below lo wraps round to a large value.
+      const unsigned long from_lo = static_cast<unsigned long>(subs[d]) - static_cast<unsigned long>(b.lo);
+      if (from_lo > static_cast<unsigned long>(b.hi - b.lo)) [[unlikely]]
+        subscript_error(name_, d + 1, Rank, subs[d], b);
+      off += static_cast<size_t>(from_lo) * stride_[d];
     }
     return off;
   }
