@@ -109,6 +109,10 @@ float read_real_field(std::string_view field, int decimals, const Where& where, 
 // the digits, a wrong character): the caller then reads the record with parse_record, which
 // takes every field by the general rules and names any error.
 bool read_plain_int_fields(std::string_view line, size_t first, int width, int count, int32_t* out);
+// The same for real fields of `width` columns with `decimals` implied decimals: true when every
+// field holds blanks, an optional sign and digits with at most one point (what programs write),
+// read exactly as the record reader reads them.
+bool read_plain_real_fields(std::string_view line, size_t first, int width, int decimals, int count, float* out);
 
 // A text file read line by line. A line ends at LF; a CR just before the LF is dropped.
 class InputFile {

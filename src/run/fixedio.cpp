@@ -323,6 +323,15 @@ bool quick_real(std::string_view field, int decimals, float& out) {
 
 }  // namespace
 
+bool read_plain_real_fields(std::string_view line, size_t first, int width, int decimals, int count, float* out) {
+  if (width <= 0 || count < 0) return false;
+  const size_t w = static_cast<size_t>(width);
+  if (line.size() < first + w * static_cast<size_t>(count)) return false;
+  for (int k = 0; k < count; ++k)
+    if (!quick_real(line.substr(first + w * static_cast<size_t>(k), w), decimals, out[k])) return false;
+  return true;
+}
+
 float read_real_field(std::string_view field, int decimals, const Where& where, int first_column) {
   if (float quick; quick_real(field, decimals, quick)) return quick;
   // Blanks are ignored wherever they stand.
