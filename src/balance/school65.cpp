@@ -27,8 +27,7 @@ struct Production {
 };
 
 // The next record 1 of the production file; false at its end.
-bool next_production(InputFile& prods, Production& out) {
-  Record rec;
+bool next_production(InputFile& prods, Record& rec, Production& out) {
   while (prods.read(kProduction, rec)) {
     if (rec.i(1) != 1) continue;
     out = {rec.i(0), rec.i(2)};
@@ -98,7 +97,7 @@ class SchoolStep {
     std::string line;
     Record rec;
     while (school.next_line(line)) {
-      std::string text = line.substr(0, std::min(line.size(), kSchoolLine));
+      const std::string_view text = std::string_view(line).substr(0, std::min(line.size(), kSchoolLine));
       if (trim_right(text).size() < 3) continue;
       parse_record(kSchool, text, rec, school.where());
       int DESG[4], ROLL[4];
@@ -116,7 +115,7 @@ class SchoolStep {
       for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
 
       Production p{};
-      if (!next_production(prods, p)) return;
+      if (!next_production(prods, production_record_, p)) return;
       for (int t = 1; t <= 3; ++t) {
         if (ROLL[t] != 0) register_school(t, p.zone, ROLL[t]);
         // A designated school of 0: the zone has no public school of this type.
@@ -226,7 +225,7 @@ class SchoolStep {
   void distribute(InputFile& prods, OutputFile& trips) {
     index_assigned_zones();
     Production p{};
-    while (next_production(prods, p)) {
+    while (next_production(prods, production_record_, p)) {
       if (p.zone > s_.alt.ZONESI) break;  // the first external station
       bool computed[4] = {false, false, false, false};
       for (int t = 1; t <= 3; ++t) {
@@ -262,6 +261,7 @@ class SchoolStep {
   OutputFile& err_;
   Table<char, 2> no_school_{"DESG", {{{1, 5000}, {1, 3}}}};
   SlotIndex index_[4];
+  Record production_record_;  // the record buffer of the production file
   std::unordered_map<int, int> first_slot_[4];
   std::vector<int> full_before_[4];
   bool failed_ = false;
