@@ -706,38 +706,31 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
   uint64_t units;
   bool negative;
   if (float_units(v, decimals, units, negative)) {
-    // Written from the right: the decimals, the point, the whole part (a lone 0 dropped when
-    // there is no room for it), the sign, the blanks.
-    const size_t d = static_cast<size_t>(decimals);
-    size_t whole_digits = 0;
-    for (uint64_t w = units, k = 0; k < d || w != 0; ++k, w /= 10)
-      if (k >= d) ++whole_digits;
-    const bool zero = whole_digits == 0;
-    size_t len = (negative ? 1 : 0) + (zero ? 1 : whole_digits) + 1 + d;
-    bool drop_zero = false;
-    if (len > width && zero) {
-      drop_zero = true;
-      --len;
-    }
-    if (len > width) return stars(dst, width);
-    char* p = dst + width;
+    // Made from the right: the decimals, the point, the whole part, the sign.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
     uint64_t u = units;
-    for (size_t k = 0; k < d; ++k) {
+    for (int k = 0; k < decimals; ++k) {
       *--p = static_cast<char>('0' + u % 10);
       u /= 10;
     }
     *--p = '.';
-    if (zero) {
-      if (!drop_zero) *--p = '0';
-    } else {
-      do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-      } while (u != 0);
-    }
+    const bool below_one = u == 0;
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
     if (negative) *--p = '-';
-    while (p > dst) *--p = ' ';
-    return dst + width;
+    size_t len = static_cast<size_t>(end - p);
+    if (len > width && below_one) {
+      // The zero before the point is left out when there is no room for it.
+      if (negative) p[1] = '-';
+      ++p;
+      --len;
+    }
+    if (len > width) return stars(dst, width);
+    return put_right(dst, p, len, width);
   }
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
