@@ -135,3 +135,21 @@ TEST(FieldConversion, QuickIntegerFieldsAgreeWithTheRecordReaderOrDecline) {
   int32_t out[3];
   EXPECT_FALSE(read_plain_int_fields("         1         2", 0, 10, 3, out));
 }
+
+TEST(FieldConversion, IntegerFieldsAreWrittenAsPrintfWritesThemOrAsAsterisks) {
+  std::mt19937_64 rng(3);
+  auto check = [](int64_t v, int width) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*lld", width, static_cast<long long>(v));
+    std::string expected = static_cast<int>(std::strlen(buf)) > width ? std::string(static_cast<size_t>(width), '*') : buf;
+    ASSERT_EQ(format_int(v, width), expected) << v << " I" << width;
+  };
+  for (int64_t v : {int64_t{0}, int64_t{9}, int64_t{10}, int64_t{99}, int64_t{100}, int64_t{-1}, int64_t{-10}, int64_t{-100},
+                    INT64_MAX, INT64_MIN + 1, int64_t{2147483647}, int64_t{-2147483647} - 1})
+    for (int width = 1; width <= 21; ++width) check(v, width);
+  for (int n = 0; n < 100000; ++n) {
+    int64_t v = static_cast<int64_t>(rng() >> (rng() % 64));
+    if (n % 2) v = -v;
+    check(v, static_cast<int>(1 + rng() % 21));
+  }
+}
