@@ -97,9 +97,11 @@ struct Unread {
 // The 56 household counts of one reference number being summed: CNTW(1..12, c) and
 // CNTP(1..16, c) of children class c.
 struct Sums {
-  float w[2][13] = {};
-  float p[2][17] = {};
+  float w[2][13];
+  float p[2][17];
 };
+// Sums start at zero (zeroed memory for the table of all reference numbers).
+using SumsTable = std::vector<Sums, ZeroedAllocator<Sums>>;
 
 // Adds the 176 counts of one record to its cells, in column order.
 void add_record(const std::array<CountCell, kCounts + 1>& cells, const int32_t* counts, Sums& sums) {
@@ -143,7 +145,7 @@ void STP60(State& s) {
   int MAXREC = 0;
   std::vector<ReferenceRecord> records;
   std::vector<Unread> unread;  // in line order
-  std::vector<Sums> in_file_order(kMaxReference + 1);
+  SumsTable in_file_order(kMaxReference + 1);
   std::string_view line;
   std::string error;
   Record rec;
@@ -197,7 +199,7 @@ void STP60(State& s) {
     scan = taken.back() + 1;
     if (taken != list) again[static_cast<size_t>(IREF)] = second_read = true;
   }
-  std::vector<Sums> in_scan_order;
+  SumsTable in_scan_order;
   if (second_read) {
     // The counts of the records to be summed again, from a second read of the file.
     std::vector<size_t> wanted;  // records, in file order
