@@ -82,15 +82,7 @@ class Table {
     return data_[offset(idx...)];
   }
 
-  // Cells that already hold the value are not written again up to the first one that does not,
-  // so that clearing a table that is still clear touches no page for writing.
-  void fill(const T& v) {
-    auto first = std::find_if(data_.begin(), data_.end(), [&](const T& x) {
-      if constexpr (std::is_scalar_v<T>) return std::memcmp(&x, &v, sizeof(T)) != 0;  // -0.0 is not 0.0 here
-      else return !(x == v);
-    });
-    std::fill(first, data_.end(), v);
-  }
+  void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
   const char* name() const { return name_; }
   const Bounds& bounds(int d) const { return bounds_[d]; }
 
