@@ -52,14 +52,15 @@ TEST(FieldConversion, RealFieldsWithAndWithoutAPointReadAsTheNearestFloat) {
     std::snprintf(expect_text, sizeof expect_text, "%s%se-%d", negative ? "-" : "", text.c_str(), decimals);
     const float expected = std::strtof(expect_text, nullptr);
     // Implied decimals: the digits alone, right-aligned.
-    std::string implied = (negative ? "-" : "") + text;
-    implied = std::string(12 - implied.size(), ' ') + implied;
+    char implied_text[16];
+    std::snprintf(implied_text, sizeof implied_text, "%12s", ((negative ? "-" : "") + text).c_str());
+    const std::string implied = implied_text;
     ASSERT_EQ(read_real_field(implied, decimals, kWhere, 1), expected) << "'" << implied << "' d=" << decimals;
     // A written point overrides the layout's decimals.
-    std::string pointed = text;
-    if (pointed.size() <= static_cast<size_t>(decimals)) pointed.insert(0, static_cast<size_t>(decimals) + 1 - pointed.size(), '0');
-    pointed.insert(pointed.size() - static_cast<size_t>(decimals), ".");
-    pointed = (negative ? "-" : "") + pointed;
+    std::string padded = text;
+    if (padded.size() <= static_cast<size_t>(decimals)) padded = std::string(static_cast<size_t>(decimals) + 1 - padded.size(), '0') + padded;
+    const size_t whole = padded.size() - static_cast<size_t>(decimals);
+    const std::string pointed = std::string(negative ? "-" : "") + padded.substr(0, whole) + "." + padded.substr(whole);
     ASSERT_EQ(read_real_field(pointed, 3, kWhere, 1), expected) << "'" << pointed << "'";
   }
 }
