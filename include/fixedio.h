@@ -45,11 +45,22 @@ class Layout {
   const std::vector<Item>& items() const { return items_; }
   int value_count() const { return values_; }
   const std::string& notation() const { return notation_; }
+  // Number of '/' items: the extra lines a read operation consumes.
+  int slash_count() const { return slashes_; }
 
  private:
+  friend struct RecordAccess;
   std::string notation_;
   std::vector<Item> items_;
   int values_ = 0;
+  int slashes_ = 0;
+  // What a record read with this layout holds: the kind of each value field, its place among the
+  // fields of its kind, and how many fields of each kind there are. `id_` tells a record whether
+  // it last held a record of this layout.
+  uint64_t id_ = 0;
+  std::vector<Kind> value_kinds_;
+  std::vector<uint32_t> value_slots_;
+  size_t ints_ = 0, reals_ = 0, texts_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -74,7 +85,8 @@ class Record {
   size_t size() const { return kinds_.size(); }
 
  private:
-  friend void parse_record(const Layout&, const std::vector<std::string_view>&, Record&, const Where&);
+  friend struct RecordAccess;
+  uint64_t layout_id_ = 0;  // the layout whose fields kinds_ and slot_ describe
   std::vector<Layout::Kind> kinds_;
   std::vector<int32_t> ints_;
   std::vector<float> reals_;
@@ -85,13 +97,22 @@ class Record {
 // Reads the fields of `layout` from the given lines (one line, plus one per '/').
 void parse_record(const Layout& layout, const std::vector<std::string_view>& lines, Record& out,
                   const Where& where);
-inline void parse_record(const Layout& layout, std::string_view line, Record& out, const Where& where) {
-  parse_record(layout, std::vector<std::string_view>{line}, out, where);
-}
+void parse_record(const Layout& layout, std::string_view line, Record& out, const Where& where);
 
 // Field conversions of the record reader, usable on their own.
 int32_t read_int_field(std::string_view field, const Where& where, int first_column);
 float read_real_field(std::string_view field, int decimals, const Where& where, int first_column);
+
+// Reads `count` consecutive integer fields of `width` columns from 0-based column `first` of
+// `line` into `out` when each holds what programs write there: a right-aligned number of at most
+// nine digits, or blanks. False when it cannot tell quickly (a short line, a sign, a blank among
+// the digits, a wrong character): the caller then reads the record with parse_record, which
+// takes every field by the general rules and names any error.
+bool read_plain_int_fields(std::string_view line, size_t first, int width, int count, int32_t* out);
+// The same for real fields of `width` columns with `decimals` implied decimals: true when every
+// field holds blanks, an optional sign and digits with at most one point (what programs write),
+// read exactly as the record reader reads them.
+bool read_plain_real_fields(std::string_view line, size_t first, int width, int decimals, int count, float* out);
 
 // A text file read line by line. A line ends at LF; a CR just before the LF is dropped.
 class InputFile {
@@ -104,6 +125,8 @@ class InputFile {
 
   // Next line as text; false at the end of the file.
   bool next_line(std::string& line);
+  // The same without a copy: the view stays valid until the next read from this file.
+  bool next_line(std::string_view& line);
   // One read operation: false when the file has no further line.
   bool read(const Layout& layout, Record& out);
   // A read where the end of the file is an error: diagnostic "read past the end".
@@ -123,6 +146,7 @@ class InputFile {
   std::string name_;
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
+  std::string spill_;  // a line that runs over the end of the buffer
   size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
   long line_ = 0;
@@ -159,9 +183,11 @@ class Value {
 std::vector<std::string> format_record(const Layout& layout, std::initializer_list<Value> values);
 std::vector<std::string> format_record(const Layout& layout, const std::vector<Value>& values);
 
-// Single fields of the record writer.
+// Single fields of the record writer; the append forms add the field to a line.
 std::string format_int(int64_t v, int width);
 std::string format_real(double v, int width, int decimals);
+void append_int(std::string& out, int64_t v, int width);
+void append_real(std::string& out, double v, int width, int decimals);
 
 // One item of a free-form line.
 class Item {
@@ -206,6 +232,9 @@ class LineSink {
   }
   // Writes the message lines and ends the run with a fatal stop.
   [[noreturn]] void stop(std::initializer_list<FreeLine> lines);
+
+ private:
+  std::string scratch_;  // the line being formatted
 };
 
 class Console : public LineSink {
@@ -231,8 +260,11 @@ class OutputFile : public LineSink {
   const std::string& name() const { return name_; }
 
  private:
+  void flush_buffer();
   std::string name_;
   std::FILE* file_ = nullptr;
+  std::string buffer_;  // lines not yet handed to the file
+  bool failed_ = false;
 };
 
 // Text helpers.

@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "fixedio.h"
@@ -18,6 +23,37 @@ struct Bounds {
 
 [[noreturn]] void subscript_error(const char* table, int which, int rank, long value, const Bounds& b);
 
+// Memory of a table, taken zeroed from the system: a table whose cells start at zero is not
+// written when it is made, so the pages of a large table that a run never uses cost nothing.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  // A value-initialised scalar, or array of scalars, is all zero bits, which the memory already
+  // holds.
+  template <typename U>
+  void construct(U* p) {
+    if constexpr (!(std::is_scalar_v<U> || (std::is_trivially_default_constructible_v<U> && std::is_trivially_copyable_v<U>)))
+      ::new (static_cast<void*>(p)) U();
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const {
+    return true;
+  }
+};
+
 template <typename T, int Rank>
 class Table {
  public:
@@ -26,6 +62,13 @@ class Table {
     for (int d = Rank - 1; d >= 0; --d) {
       stride_[d] = n;
       n *= static_cast<size_t>(bounds_[d].hi - bounds_[d].lo + 1);
+    }
+    if constexpr (std::is_scalar_v<T>) {
+      const T zero{};
+      if (std::memcmp(&init, &zero, sizeof(T)) == 0) {
+        data_.resize(n);  // zeroed memory: nothing written
+        return;
+      }
     }
     data_.assign(n, init);
   }
@@ -51,8 +94,11 @@ class Table {
     size_t off = 0;
     for (int d = 0; d < Rank; ++d) {
       const Bounds& b = bounds_[d];
-      if (subs[d] < b.lo || subs[d] > b.hi) subscript_error(name_, d + 1, Rank, subs[d], b);
-      off += static_cast<size_t>(subs[d] - b.lo) * stride_[d];
+      // One unsigned comparison tests both bounds: a subscript below lo wraps round to a large value.
+      const unsigned long from_lo = static_cast<unsigned long>(subs[d]) - static_cast<unsigned long>(b.lo);
+      if (from_lo > static_cast<unsigned long>(b.hi - b.lo)) [[unlikely]]
+        subscript_error(name_, d + 1, Rank, subs[d], b);
+      off += static_cast<size_t>(from_lo) * stride_[d];
     }
     return off;
   }
@@ -60,7 +106,7 @@ class Table {
   const char* name_;
   std::array<Bounds, Rank> bounds_;
   std::array<size_t, Rank> stride_{};
-  std::vector<T> data_;
+  std::vector<T, ZeroedAllocator<T>> data_;
 };
 
 inline void subscript_error(const char* table, int which, int rank, long value, const Bounds& b) {

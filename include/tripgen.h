@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "table.h"
 
@@ -38,12 +40,27 @@ struct ZoneActivity {
 };
 using Trips = std::array<double, 13>;  // purposes 1-12; element 0 unused
 
+// The generator slots of every zone 1..zones in slot order, found by one scan of all 5000 slots,
+// so that the pass does not scan them again for every zone.
+class GeneratorSlots {
+ public:
+  GeneratorSlots(const State& s, int zones);
+  std::span<const int> of(int zone) const;
+
+ private:
+  std::vector<int> start_;  // slots of zone z: slots_[start_[z] .. start_[z + 1])
+  std::vector<int> slots_;
+};
+
 // Unbalanced productions and attractions of every zone of the alternative.
 void CALCPA65(State& s);
-// Takes the activity of zone I's own special generators out of its working measures.
+// Takes the activity of zone I's own special generators out of its working measures; the first
+// form scans all slots, the second takes the zone's slots from the index.
 void SESPGEN(const State& s, int I, ZoneActivity& z);
+void SESPGEN(const State& s, int I, std::span<const int> slots, ZoneActivity& z);
 // Adds, subtracts or substitutes the trips of zone I's special generators.
 void PASPGEN(State& s, int I, Trips& P, Trips& A);
+void PASPGEN(State& s, int I, std::span<const int> slots, Trips& P, Trips& A);
 // Reads the external station file into PX and AX and writes the station listing.
 void read_external_stations(State& s, InputFile& in);
 

@@ -1,6 +1,8 @@
 // Public school trips: each public school attracts its enrollment times a trips-per-student rate,
 // spread over the zones of its district in proportion to their HBSCH productions.
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "run.h"
 
@@ -25,8 +27,7 @@ struct Production {
 };
 
 // The next record 1 of the production file; false at its end.
-bool next_production(InputFile& prods, Production& out) {
-  Record rec;
+bool next_production(InputFile& prods, Record& rec, Production& out) {
   while (prods.read(kProduction, rec)) {
     if (rec.i(1) != 1) continue;
     out = {rec.i(0), rec.i(2)};
@@ -34,6 +35,17 @@ bool next_production(InputFile& prods, Production& out) {
   }
   return false;
 }
+
+// Where the searches of the slot lists of one school type end, kept beside the tables so that a
+// search costs no scan of 500 slots of 500 entries. The slots in use are always the first ones
+// (a search takes the first slot that is free or holds the school), and a slot's entries are
+// filled from the front, so a slot list is described by the first free slot, the slots each
+// school holds in slot order, and the number of entries taken in each slot.
+struct SlotIndex {
+  int first_free = 1;
+  std::unordered_map<int, std::vector<int>> slots;  // school zone -> its slots in increasing order
+  int taken[501] = {};                              // entries taken in each slot
+};
 
 class SchoolStep {
  public:
@@ -65,6 +77,7 @@ class SchoolStep {
     s_.run.SCHENR = 0;
     no_school_.fill(0);
     failed_ = false;
+    for (SlotIndex& x : index_) x = SlotIndex{};
   }
 
   void error_line(const char* text) {
@@ -84,7 +97,7 @@ class SchoolStep {
     std::string line;
     Record rec;
     while (school.next_line(line)) {
-      std::string text = line.substr(0, std::min(line.size(), kSchoolLine));
+      const std::string_view text = std::string_view(line).substr(0, std::min(line.size(), kSchoolLine));
       if (trim_right(text).size() < 3) continue;
       parse_record(kSchool, text, rec, school.where());
       int DESG[4], ROLL[4];
@@ -102,7 +115,7 @@ class SchoolStep {
       for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
 
       Production p{};
-      if (!next_production(prods, p)) return;
+      if (!next_production(prods, production_record_, p)) return;
       for (int t = 1; t <= 3; ++t) {
         if (ROLL[t] != 0) register_school(t, p.zone, ROLL[t]);
         // A designated school of 0: the zone has no public school of this type.
@@ -112,67 +125,107 @@ class SchoolStep {
     }
   }
 
-  // The zone's own school of type t.
+  // A new slot for school zone `school`; false when all slots are taken.
+  bool new_slot(int t, int school) {
+    SlotIndex& x = index_[t];
+    if (x.first_free > kSlots) return false;
+    sc_.SCHTAZ(t, x.first_free) = school;
+    x.slots[school].push_back(x.first_free);
+    ++x.first_free;
+    return true;
+  }
+
+  // The zone's own school of type t: the first slot that holds the school, else a free one.
   void register_school(int t, int Z, int trips) {
-    for (int s = 1; s <= kSlots; ++s) {
-      int& taz = sc_.SCHTAZ(t, s);
-      if (taz == Z || taz == 0) {
-        if (taz == 0) taz = Z;
-        sc_.SCHROLL(t, s) = trips;
-        return;
-      }
+    SlotIndex& x = index_[t];
+    if (Z == 0) {
+      // A school zone of 0 reads as a free slot: the trips go to the first free slot, which
+      // stays free.
+      if (x.first_free > kSlots) error_line(" Do 650 reached num school limit");
+      else sc_.SCHROLL(t, x.first_free) = trips;
+      return;
     }
-    error_line(" Do 650 reached num school limit");
+    auto held = x.slots.find(Z);
+    int s = held != x.slots.end() ? held->second.front() : x.first_free;
+    if (held == x.slots.end() && !new_slot(t, Z)) {
+      error_line(" Do 650 reached num school limit");
+      return;
+    }
+    sc_.SCHROLL(t, s) = trips;
   }
 
-  // The zone joins the district of its designated school of type t.
+  // The zone joins the district of its designated school of type t: the first slot of the school
+  // with a free entry; a school whose slots are all full takes a free slot.
   void assign_zone(int t, int school, const Production& p) {
-    for (int s = 1; s <= kSlots; ++s) {
-      int& taz = sc_.SCHTAZ(t, s);
-      if (taz == 0) {
-        taz = school;
-        sc_.SCHALLOC(t, s, 1) = p.zone;
-        sc_.SCHTOT(t, s) = p.hbsch;
+    SlotIndex& x = index_[t];
+    auto held = x.slots.find(school);
+    if (held != x.slots.end()) {
+      for (int s : held->second) {
+        int& taken = x.taken[s];
+        if (taken == kEntries) {
+          // The school's list is full: the following slots are searched as if this one held
+          // another school.
+          error_line(" Do 325 reached num school limit");
+          continue;
+        }
+        sc_.SCHALLOC(t, s, taken + 1) = p.zone;
+        if (p.zone != 0) ++taken;  // an entry of 0 stays free
+        add_int(sc_.SCHTOT(t, s), p.hbsch, "SCHTOT");
         return;
       }
-      if (taz != school) continue;
-      for (int k = 1; k <= kEntries; ++k) {
-        if (sc_.SCHALLOC(t, s, k) == 0) {
-          sc_.SCHALLOC(t, s, k) = p.zone;
-          add_int(sc_.SCHTOT(t, s), p.hbsch, "SCHTOT");
-          return;
-        }
-      }
-      // The school's list is full: the following slots are searched as if this one held
-      // another school.
-      error_line(" Do 325 reached num school limit");
     }
-    error_line(" Do 250 reached num school limit");
+    const int s = x.first_free;
+    if (!new_slot(t, school)) {
+      error_line(" Do 250 reached num school limit");
+      return;
+    }
+    sc_.SCHALLOC(t, s, 1) = p.zone;
+    if (p.zone != 0) x.taken[s] = 1;
+    sc_.SCHTOT(t, s) = p.hbsch;
   }
 
-  // The slot of the school to which zone Z belongs for type t; 0 when there is none.
-  int find_school(int t, int Z) {
-    for (int s = 1; s <= kSlots; ++s) {
-      if (sc_.SCHTAZ(t, s) == 0) {
-        report({"ALLOC NOT FOUND FOR ", short_item(Z), t, s, 1});
-        if (s > 1) sc_.SCHTAZ(t, s) = sc_.SCHTAZ(t, s - 1);
-        return 0;
-      }
-      for (int k = 1; k <= kEntries; ++k) {
-        int entry = sc_.SCHALLOC(t, s, k);
-        if (entry == 0) break;
-        if (entry == Z) return s;
-        if (k == kEntries) error_line(" Do 2400 reached num school limit");
+  // For the second pass: the first slot whose entries hold each zone, and how many full slots
+  // come before each slot.
+  void index_assigned_zones() {
+    for (int t = 1; t <= 3; ++t) {
+      SlotIndex& x = index_[t];
+      first_slot_[t].clear();
+      full_before_[t].assign(kSlots + 2, 0);
+      for (int s = 1; s <= kSlots; ++s) {
+        full_before_[t][static_cast<size_t>(s) + 1] = full_before_[t][static_cast<size_t>(s)] + (x.taken[s] == kEntries ? 1 : 0);
+        for (int k = 1; k <= x.taken[s]; ++k) first_slot_[t].emplace(sc_.SCHALLOC(t, s, k), s);
       }
     }
-    err_.say({"INSIDE 4074"});
+  }
+
+  // The slot of the school to which zone Z belongs for type t; 0 when there is none. The search
+  // runs over the slots in order: every full slot it passes is listed, a free slot ends it.
+  int find_school(int t, int Z) {
+    SlotIndex& x = index_[t];
+    auto found = first_slot_[t].find(Z);
+    const int end = found != first_slot_[t].end() ? found->second : x.first_free;
+    for (int n = full_before_[t][static_cast<size_t>(std::min(end, kSlots + 1))]; n > 0; --n)
+      error_line(" Do 2400 reached num school limit");
+    if (found != first_slot_[t].end()) return found->second;
+    if (x.first_free > kSlots) {
+      err_.say({"INSIDE 4074"});
+      return 0;
+    }
+    const int s = x.first_free;
+    report({"ALLOC NOT FOUND FOR ", short_item(Z), t, s, 1});
+    // The free slot takes the school zone of the slot before it and no longer ends a search.
+    if (s > 1) {
+      sc_.SCHTAZ(t, s) = sc_.SCHTAZ(t, s - 1);
+      ++x.first_free;
+    }
     return 0;
   }
 
   // Second pass: the trips of every internal zone to the school of its district.
   void distribute(InputFile& prods, OutputFile& trips) {
+    index_assigned_zones();
     Production p{};
-    while (next_production(prods, p)) {
+    while (next_production(prods, production_record_, p)) {
       if (p.zone > s_.alt.ZONESI) break;  // the first external station
       bool computed[4] = {false, false, false, false};
       for (int t = 1; t <= 3; ++t) {
@@ -207,6 +260,10 @@ class SchoolStep {
   SchoolTables& sc_;
   OutputFile& err_;
   Table<char, 2> no_school_{"DESG", {{{1, 5000}, {1, 3}}}};
+  SlotIndex index_[4];
+  Record production_record_;  // the record buffer of the production file
+  std::unordered_map<int, int> first_slot_[4];
+  std::vector<int> full_before_[4];
   bool failed_ = false;
 };
 

@@ -84,8 +84,7 @@ void WRIT(Counts& c, int& IREF, OutputFile& out) {
 
 struct ReferenceRecord {
   int number;
-  long line;      // its line in the file
-  size_t counts;  // offset of its 176 counts in the count store
+  long line;  // its line in the file
 };
 
 // A field that did not convert in a part of a record that only the assembly scan reads: the run
@@ -95,6 +94,41 @@ struct Unread {
   std::string message;
 };
 
+// The 56 household counts of one reference number being summed: CNTW(1..12, c) and
+// CNTP(1..16, c) of children class c.
+struct Sums {
+  float w[2][13];
+  float p[2][17];
+};
+// Sums start at zero (zeroed memory for the table of all reference numbers).
+using SumsTable = std::vector<Sums, ZeroedAllocator<Sums>>;
+
+// Adds the 176 counts of one record to its cells, in column order.
+void add_record(const std::array<CountCell, kCounts + 1>& cells, const int32_t* counts, Sums& sums) {
+  for (int k = 1; k <= kCounts; ++k) {
+    const CountCell& cell = cells[k];
+    if (cell.worker == 0) continue;
+    float v = static_cast<float>(counts[k - 1]);
+    sums.w[cell.children][cell.worker] += v;
+    sums.p[cell.children][cell.person] += v;
+  }
+}
+
+// The 176 counts of a record: the usual right-aligned numbers directly, anything else through
+// the record reader, which names any error (the counts are then zero).
+bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts, std::string& error) {
+  if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return true;
+  try {
+    parse_record(kCountsLayout, line, rec, in.where());
+  } catch (const Diagnostic& d) {
+    std::fill(counts, counts + kCounts, 0);
+    error = d.what();
+    return false;
+  }
+  for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
+  return true;
+}
+
 }  // namespace
 
 void STP60(State& s) {
@@ -102,16 +136,20 @@ void STP60(State& s) {
   if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
   InputFile in(s.dir, name);
   OutputFile tem(s.dir, "STP60.TEM");
+  static const auto cells = count_cells();
 
-  // One read of the file: every record's reference number and counts. NUMREC counts the records
-  // of each number within the first 99999 records; the counting reads nothing but their numbers.
+  // One read of the file: every record's reference number, and for every reference number the
+  // sums of its records' counts in file order. NUMREC counts the records of each number within
+  // the first 99999 records; the counting reads nothing but their numbers.
   Table<int, 1> NUMREC{"NUMREC", {{{0, kMaxReference}}}};
   int MAXREC = 0;
   std::vector<ReferenceRecord> records;
-  std::vector<int32_t> store;
   std::vector<Unread> unread;  // in line order
-  std::string line;
+  SumsTable in_file_order(kMaxReference + 1);
+  std::string_view line;
+  std::string error;
   Record rec;
+  int32_t counts[kCounts];
   long n = 0;
   while (in.next_line(line)) {
     ++n;
@@ -126,69 +164,88 @@ void STP60(State& s) {
       unread.push_back({n, d.what()});
       continue;
     }
-    const size_t at = store.size();
-    try {
-      parse_record(kCountsLayout, line, rec, in.where());
-      for (int k = 0; k < kCounts; ++k) store.push_back(rec.i(k));
-    } catch (const Diagnostic& d) {
-      store.resize(at + kCounts, 0);
-      unread.push_back({n, d.what()});
-    }
+    if (!read_counts(line, in, rec, counts, error)) unread.push_back({n, error});
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
-      store.resize(at);  // never asked for: beyond the table, or beyond the counted records
-      continue;
+      continue;  // never asked for: beyond the table, or beyond the counted records
     }
     if (counted) {
       NUMREC(number) += 1;
       MAXREC = std::max(MAXREC, number);
     }
-    records.push_back({number, n, at});
+    records.push_back({number, n});
+    add_record(cells, counts, in_file_order[static_cast<size_t>(number)]);
   }
 
   // The records of each reference number in file order.
   std::vector<std::vector<size_t>> positions(static_cast<size_t>(MAXREC) + 1);
   for (size_t p = 0; p < records.size(); ++p)
-    if (records[p].number <= MAXREC) positions[records[p].number].push_back(p);
+    if (records[p].number <= MAXREC) positions[static_cast<size_t>(records[p].number)].push_back(p);
 
-  // Assembly. Reference numbers are taken in increasing order; the records of a number are
+  // Assembly order. Reference numbers are taken in increasing order; the records of a number are
   // added in the order a cyclic scan of the file meets them, starting after the last record
-  // taken for the previous number. The single-precision sums depend on that order.
-  static const auto cells = count_cells();
-  Counts c;
-  int IREF = 0;
+  // taken for the previous number. The single-precision sums depend on that order. Where it is
+  // the file order of all the number's records (always so in a file sorted by reference number)
+  // the sums of the first read stand; the other numbers are summed again from a second read.
+  std::vector<std::vector<size_t>> order(static_cast<size_t>(MAXREC) + 1);
+  std::vector<char> again(static_cast<size_t>(MAXREC) + 1, 0);
+  bool second_read = false;
   size_t scan = 0;  // position of the next record the scan would read
-  long next = 1;    // the line it would read
-  // The scan reads every line from where it stands up to the record it takes, going round from
-  // the end of the file to its start (the lines before its position it has read already); a
-  // field there that did not convert ends the run.
+  for (int IREF = 0; IREF <= MAXREC; ++IREF) {
+    if (NUMREC(IREF) == 0) continue;
+    const auto& list = positions[static_cast<size_t>(IREF)];
+    auto& taken = order[static_cast<size_t>(IREF)];
+    size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
+    for (int t = 0; t < NUMREC(IREF); ++t) taken.push_back(list[(first + static_cast<size_t>(t)) % list.size()]);
+    scan = taken.back() + 1;
+    if (taken != list) again[static_cast<size_t>(IREF)] = second_read = true;
+  }
+  SumsTable in_scan_order;
+  if (second_read) {
+    // The counts of the records to be summed again, from a second read of the file.
+    std::vector<size_t> wanted;  // records, in file order
+    for (size_t p = 0; p < records.size(); ++p)
+      if (records[p].number <= MAXREC && again[static_cast<size_t>(records[p].number)]) wanted.push_back(p);
+    std::vector<int32_t> store(wanted.size() * kCounts);
+    std::vector<size_t> slot(records.size(), 0);
+    in.rewind();
+    n = 0;
+    for (size_t w = 0; w < wanted.size() && in.next_line(line);) {
+      if (++n != records[wanted[w]].line) continue;
+      read_counts(line, in, rec, &store[w * kCounts], error);  // an error ends the run when the scan reaches it
+      slot[wanted[w]] = w;
+      ++w;
+    }
+    in_scan_order.resize(static_cast<size_t>(MAXREC) + 1);
+    for (int IREF = 0; IREF <= MAXREC; ++IREF) {
+      if (!again[static_cast<size_t>(IREF)]) continue;
+      for (size_t p : order[static_cast<size_t>(IREF)])
+        add_record(cells, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+    }
+  }
+
+  // The scan in assembly order, and one STP60.TEM record per reference number with households,
+  // in increasing order. The scan reads every line from where it stands up to the record it
+  // takes, going round from the end of the file to its start (the lines before its position it
+  // has read already); a field there that did not convert ends the run.
+  long next = 1;  // the line the scan would read
   auto reach = [&](long taken) {
     auto from = std::lower_bound(unread.begin(), unread.end(), next,
-                                 [](const Unread& u, long line) { return u.line < line; });
+                                 [](const Unread& u, long l) { return u.line < l; });
     if (from != unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
     next = taken + 1;
   };
-  for (;;) {
-    if (NUMREC(IREF) == 0) {
-      WRIT(c, IREF, tem);
-      if (IREF > MAXREC) break;
-      continue;
-    }
-    const auto& list = positions[IREF];
-    size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
-    for (int t = 0; t < NUMREC(IREF); ++t) {
-      size_t p = list[(first + static_cast<size_t>(t)) % list.size()];
-      reach(records[p].line);
-      const int32_t* counts = &store[records[p].counts];
-      for (int k = 1; k <= kCounts; ++k) {
-        const CountCell& cell = cells[k];
-        if (cell.worker == 0) continue;
-        float v = static_cast<float>(counts[k - 1]);
-        c.CNTW(cell.worker, cell.children) += v;
-        c.CNTP(cell.person, cell.children) += v;
+  Counts c;
+  for (int IREF = 0; IREF <= MAXREC;) {
+    if (NUMREC(IREF) != 0) {
+      for (size_t p : order[static_cast<size_t>(IREF)]) reach(records[p].line);
+      const Sums& sums = again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
+                                                         : in_file_order[static_cast<size_t>(IREF)];
+      for (int k = 0; k <= 1; ++k) {
+        for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w[k][j];
+        for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p[k][j];
       }
-      scan = p + 1;
     }
-    NUMREC(IREF) = 0;
+    WRIT(c, IREF, tem);
   }
   tem.close();
 }

@@ -1,6 +1,8 @@
 // The record reader and writer of every fixed-column file, and free-form lines.
 #include "fixedio.h"
 
+#include <atomic>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -146,8 +148,16 @@ bool is_value(Layout::Kind k) {
 }  // namespace
 
 Layout::Layout(std::string_view notation) : notation_(notation), items_(LayoutParser(notation).parse()) {
-  for (const auto& it : items_)
-    if (is_value(it.kind)) ++values_;
+  static std::atomic<uint64_t> next_id{1};
+  id_ = next_id++;
+  for (const auto& it : items_) {
+    if (it.kind == Kind::Slash) ++slashes_;
+    if (!is_value(it.kind)) continue;
+    ++values_;
+    value_kinds_.push_back(it.kind);
+    size_t& count = it.kind == Kind::Int ? ints_ : it.kind == Kind::Real ? reals_ : texts_;
+    value_slots_.push_back(static_cast<uint32_t>(count++));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,21 +190,78 @@ std::string printable(std::string_view field) {
 
 }  // namespace
 
-int32_t read_int_field(std::string_view field, const Where& where, int first_column) {
-  // The usual field first: leading blanks, an optional sign, then up to nine digits that end the
-  // field. Anything else (inner blanks, longer numbers, errors) takes the general rules below.
-  {
-    const size_t n = field.size();
-    size_t p = 0;
-    while (n - p >= 8 && std::memcmp(field.data() + p, "        ", 8) == 0) p += 8;
-    while (p < n && field[p] == ' ') ++p;
-    bool negative = false;
-    if (p < n && (field[p] == '-' || field[p] == '+')) negative = field[p++] == '-';
-    const size_t digits = p;
-    int32_t v = 0;
-    while (p < n && p - digits < 9 && field[p] >= '0' && field[p] <= '9') v = v * 10 + (field[p++] - '0');
-    if (p == n) return negative ? -v : v;
+namespace {
+
+// Leading blanks, an optional sign, then at most nine digits that end the field.
+inline bool plain_int(const char* p, size_t n, int32_t& out) {
+  size_t i = 0;
+  while (i + 8 <= n) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != 0x2020202020202020ull) break;
+    i += 8;
   }
+  while (i < n && p[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
+  if (n - i > 9) return false;
+  int32_t v = 0;
+  for (; i < n; ++i) {
+    unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + static_cast<int32_t>(d);
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+// The same for a ten-column field, eight columns at a time: the first two columns blank, then
+// blanks followed by digits in the other eight (a little-endian word holds the first column in
+// its lowest byte).
+inline bool plain_int10(const char* p, int32_t& out) {
+  uint16_t head;
+  std::memcpy(&head, p, 2);
+  if (head != 0x2020) return false;
+  uint64_t x;
+  std::memcpy(&x, p + 2, 8);
+  if (x == 0x3020202020202020ull) {  // "       0", the commonest count
+    out = 0;
+    return true;
+  }
+  const uint64_t t = x ^ 0x2020202020202020ull;  // zero bytes where x has blanks
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t blank = ~(((t & low7) + low7) | t | low7);  // 0x80 in each blank byte
+  const uint64_t mask = (blank >> 7) * 0xFF;                  // 0xFF in each blank byte
+  if (mask & (mask + 1)) return false;                       // blanks must come first
+  const uint64_t y = x + (mask & 0x1010101010101010ull);     // leading blanks read as zeros
+  if ((y & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+  if (((y + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+  uint64_t v = y - 0x3030303030303030ull;
+  v = (v * 10) + (v >> 8);  // pairs of digits
+  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) + (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  out = static_cast<int32_t>(static_cast<uint32_t>(v));
+  return true;
+}
+
+}  // namespace
+
+bool read_plain_int_fields(std::string_view line, size_t first, int width, int count, int32_t* out) {
+  if (width <= 0 || count < 0) return false;
+  const size_t w = static_cast<size_t>(width);
+  if (line.size() < first + w * static_cast<size_t>(count)) return false;
+  const char* p = line.data() + first;
+  if (width == 10 && std::endian::native == std::endian::little) {
+    for (int k = 0; k < count; ++k, p += 10)
+      if (!plain_int10(p, out[k])) return false;
+    return true;
+  }
+  for (int k = 0; k < count; ++k, p += w)
+    if (!plain_int(p, w, out[k])) return false;
+  return true;
+}
+
+int32_t read_int_field(std::string_view field, const Where& where, int first_column) {
+  if (int32_t v; plain_int(field.data(), field.size(), v)) return v;  // the usual field
   int64_t v = 0;
   bool negative = false, seen_sign = false, seen_digit = false;
   for (char c : field) {
@@ -215,7 +282,60 @@ int32_t read_int_field(std::string_view field, const Where& where, int first_col
   return static_cast<int32_t>(v);
 }
 
+namespace {
+
+// The usual real field: blanks, an optional sign, digits with at most one point, no exponent,
+// and a value of at most 2^24 units of its last decimal with at most 10 decimals. Both the digits
+// and the power of ten are then exact in single precision, so one single-precision division
+// gives the nearest float, as the general conversion does. False for any other field.
+bool quick_real(std::string_view field, int decimals, float& out) {
+  static const float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  uint32_t digits = 0;
+  int count = 0, fraction = 0;
+  bool negative = false, sign = false, point = false;
+  for (char c : field) {
+    if (c == ' ') continue;
+    unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (d <= 9) {
+      if (digits >= (1u << 24) / 10 + 1) return false;  // might pass 2^24: the general path
+      digits = digits * 10 + d;
+      ++count;
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if ((c == '-' || c == '+') && !sign && count == 0 && !point) {
+      sign = true;
+      negative = c == '-';
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) {
+    if (sign || point) return false;  // a sign or a point alone: the general path
+    out = 0.0f;                       // a blank field
+    return true;
+  }
+  if (digits > (1u << 24)) return false;
+  const int scale = point ? fraction : decimals;
+  if (scale < 0 || scale > 10) return false;
+  float v = static_cast<float>(digits) / kPowers[scale];
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+bool read_plain_real_fields(std::string_view line, size_t first, int width, int decimals, int count, float* out) {
+  if (width <= 0 || count < 0) return false;
+  const size_t w = static_cast<size_t>(width);
+  if (line.size() < first + w * static_cast<size_t>(count)) return false;
+  for (int k = 0; k < count; ++k)
+    if (!quick_real(line.substr(first + w * static_cast<size_t>(k), w), decimals, out[k])) return false;
+  return true;
+}
+
 float read_real_field(std::string_view field, int decimals, const Where& where, int first_column) {
+  if (float quick; quick_real(field, decimals, quick)) return quick;
   // Blanks are ignored wherever they stand.
   char buf[128];
   size_t n = 0;
@@ -305,60 +425,77 @@ std::string Record::a(size_t n, size_t len) const {
   return std::string(field) + std::string(len - field.size(), ' ');
 }
 
-void parse_record(const Layout& layout, const std::vector<std::string_view>& lines, Record& out, const Where& where) {
-  out.kinds_.clear();
-  out.slot_.clear();
-  out.ints_.clear();
-  out.reals_.clear();
-  size_t texts = 0;
-  size_t line_index = 0;
-  std::string_view line = lines.empty() ? std::string_view() : lines[0];
-  int col = 0;  // 0-based column of the next field
-  Where here = where;
-  std::string padded;
-  for (const auto& it : layout.items()) {
-    switch (it.kind) {
-      case Layout::Kind::Slash:
-        ++line_index;
-        ++here.line;
-        line = line_index < lines.size() ? lines[line_index] : std::string_view();
-        col = 0;
-        break;
-      case Layout::Kind::Skip:
-      case Layout::Kind::Literal:
-        col += it.width;
-        break;
-      case Layout::Kind::Int:
-      case Layout::Kind::Real:
-      case Layout::Kind::Text: {
-        std::string_view field;
-        if (static_cast<size_t>(col) < line.size()) field = line.substr(col, it.width);
-        // A field cut short by the end of the line reads as if padded with blanks, and a
-        // diagnostic names its full columns.
-        if (!field.empty() && field.size() < static_cast<size_t>(it.width)) {
-          padded.assign(field);
-          padded.resize(it.width, ' ');
-          field = padded;
+struct RecordAccess {
+  // Reads the fields of `layout` from lines[0..count).
+  static void parse(const Layout& layout, const std::string_view* lines, size_t count, Record& out, const Where& where) {
+    if (out.layout_id_ != layout.id_) {
+      // A record of another layout: take over this layout's fields.
+      out.layout_id_ = 0;
+      out.kinds_ = layout.value_kinds_;
+      out.slot_ = layout.value_slots_;
+      out.ints_.assign(layout.ints_, 0);
+      out.reals_.assign(layout.reals_, 0.0f);
+      out.texts_.resize(layout.texts_);
+    }
+    out.layout_id_ = 0;  // set again once every field has been read
+    size_t line_index = 0;
+    std::string_view line = count == 0 ? std::string_view() : lines[0];
+    int col = 0;  // 0-based column of the next field
+    size_t field = 0;
+    Where shifted;  // where a field after a '/' stands
+    const Where* here = &where;
+    std::string padded;
+    for (const auto& it : layout.items_) {
+      switch (it.kind) {
+        case Layout::Kind::Slash:
+          ++line_index;
+          shifted = where;
+          shifted.line += static_cast<long>(line_index);
+          here = &shifted;
+          line = line_index < count ? lines[line_index] : std::string_view();
+          col = 0;
+          break;
+        case Layout::Kind::Skip:
+        case Layout::Kind::Literal:
+          col += it.width;
+          break;
+        case Layout::Kind::Int:
+        case Layout::Kind::Real:
+        case Layout::Kind::Text: {
+          std::string_view text;
+          if (static_cast<size_t>(col) < line.size()) text = line.substr(static_cast<size_t>(col), static_cast<size_t>(it.width));
+          // A field cut short by the end of the line reads as if padded with blanks, and a
+          // diagnostic names its full columns.
+          if (!text.empty() && text.size() < static_cast<size_t>(it.width)) {
+            padded.assign(text);
+            padded.resize(static_cast<size_t>(it.width), ' ');
+            text = padded;
+          }
+          const uint32_t slot = layout.value_slots_[field++];
+          if (it.kind == Layout::Kind::Int) {
+            out.ints_[slot] = read_int_field(text, *here, col + 1);
+          } else if (it.kind == Layout::Kind::Real) {
+            out.reals_[slot] = read_real_field(text, it.decimals, *here, col + 1);
+          } else {
+            std::string& t = out.texts_[slot];
+            t.assign(text);
+            t.resize(static_cast<size_t>(it.width), ' ');  // a short line reads as if padded with blanks
+          }
+          col += it.width;
+          break;
         }
-        out.kinds_.push_back(it.kind);
-        if (it.kind == Layout::Kind::Int) {
-          out.slot_.push_back(static_cast<uint32_t>(out.ints_.size()));
-          out.ints_.push_back(read_int_field(field, here, col + 1));
-        } else if (it.kind == Layout::Kind::Real) {
-          out.slot_.push_back(static_cast<uint32_t>(out.reals_.size()));
-          out.reals_.push_back(read_real_field(field, it.decimals, here, col + 1));
-        } else {
-          out.slot_.push_back(static_cast<uint32_t>(texts));
-          if (out.texts_.size() <= texts) out.texts_.emplace_back();
-          std::string& t = out.texts_[texts++];
-          t.assign(field);
-          t.resize(it.width, ' ');  // a short line reads as if padded with blanks
-        }
-        col += it.width;
-        break;
       }
     }
+    out.layout_id_ = layout.id_;
   }
+};
+
+void parse_record(const Layout& layout, const std::vector<std::string_view>& lines, Record& out, const Where& where) {
+  RecordAccess::parse(layout, lines.data(), lines.size(), out, where);
+}
+
+void parse_record(const Layout& layout, std::string_view line, Record& out, const Where& where) {
+  RecordAccess::parse(layout, &line, 1, out, where);
 }
 
 InputFile::InputFile(const std::filesystem::path& dir, const std::string& name) : name_(name), buffer_(1 << 16) {
@@ -407,7 +544,31 @@ bool InputFile::next_line(std::string& line) {
   return true;
 }
 
+bool InputFile::next_line(std::string_view& line) {
+  if (pos_ >= end_ && !fill()) return false;
+  const char* start = buffer_.data() + pos_;
+  const char* nl = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+  if (!nl) {
+    // The line runs over the end of the buffer: assembled in a string of its own.
+    if (!next_line(spill_)) return false;
+    line = spill_;
+    return true;
+  }
+  size_t len = static_cast<size_t>(nl - start);
+  pos_ += len + 1;
+  if (len > 0 && start[len - 1] == '\r') --len;
+  ++line_;
+  line = std::string_view(start, len);
+  return true;
+}
+
 bool InputFile::read(const Layout& layout, Record& out) {
+  if (layout.slash_count() == 0) {
+    std::string_view line;
+    if (!next_line(line)) return false;
+    parse_record(layout, line, out, where());
+    return true;
+  }
   std::vector<std::string> texts(1);
   if (!next_line(texts[0])) return false;
   Where start = where();
@@ -453,27 +614,171 @@ void InputFile::rewind() {
 // ---------------------------------------------------------------------------------------------
 // Writing records
 
+namespace {
+
+// Writes `len` characters right-aligned in a field of `width` columns (len <= width) at dst.
+inline char* put_right(char* dst, const char* text, size_t len, size_t width) {
+  size_t pad = width - len;
+  for (size_t i = 0; i < pad; ++i) dst[i] = ' ';
+  for (size_t i = 0; i < len; ++i) dst[pad + i] = text[i];
+  return dst + width;
+}
+
+// An Iw field at dst: exactly `width` characters.
+char* put_int(char* dst, int64_t v, size_t width) {
+  // Two digits at a time.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  while (u >= 100) {
+    const auto r = static_cast<size_t>(u % 100);
+    u /= 100;
+    p -= 2;
+    p[0] = kPairs[2 * r];
+    p[1] = kPairs[2 * r + 1];
+  }
+  if (u >= 10) {
+    p -= 2;
+    p[0] = kPairs[2 * u];
+    p[1] = kPairs[2 * u + 1];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  if (v < 0) *--p = '-';
+  const size_t len = static_cast<size_t>(end - p);
+  if (len > width) {
+    for (size_t i = 0; i < width; ++i) dst[i] = '*';
+    return dst + width;
+  }
+  return put_right(dst, p, len, width);
+}
+
+}  // namespace
+
+void append_int(std::string& out, int64_t v, int width) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  const size_t old = out.size();
+  out.resize(old + w);
+  put_int(out.data() + old, v, w);
+}
+
 std::string format_int(int64_t v, int width) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  int len = static_cast<int>(res.ptr - buf);
-  if (len > width) return std::string(width, '*');
-  return std::string(width - len, ' ') + std::string(buf, len);
+  std::string s;
+  append_int(s, v, width);
+  return s;
+}
+
+namespace {
+
+// A value that a float holds (at most 24 significant bits) in units of its last decimal, rounded
+// half to even as printf's "%.*f" rounds it: exact for at most nine decimals while the scaled
+// value fits 64 bits. False for any other value.
+bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
+  static const uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+  if (decimals < 0 || decimals > 9) return false;
+  const float f = static_cast<float>(v);
+  if (static_cast<double>(f) != v) return false;  // not a float, or NaN
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  if (biased == 0xFF) return false;  // infinite
+  uint64_t mantissa = bits & 0x7FFFFF;
+  int exponent;  // value = mantissa * 2^exponent
+  if (biased == 0) {
+    exponent = -149;
+  } else {
+    mantissa |= 0x800000;
+    exponent = biased - 150;
+  }
+  negative = (bits >> 31) != 0;
+  const uint64_t scaled = mantissa * kPowers[decimals];  // below 2^54
+  if (exponent >= 0) {
+    if (exponent > 9 || scaled > (uint64_t{1} << 53)) return false;
+    units = scaled << exponent;
+  } else if (exponent <= -64) {
+    units = 0;  // below half a unit
+  } else {
+    const int shift = -exponent;
+    const uint64_t q = scaled >> shift;
+    const uint64_t r = scaled & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    units = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
+  }
+  return true;
+}
+
+inline char* stars(char* dst, size_t width) {
+  for (size_t i = 0; i < width; ++i) dst[i] = '*';
+  return dst + width;
+}
+
+// An Fw.d field at dst: exactly `width` characters.
+char* put_real(char* dst, double v, size_t width, int decimals) {
+  uint64_t units;
+  bool negative;
+  if (float_units(v, decimals, units, negative)) {
+    // Made from the right: the decimals, the point, the whole part, the sign.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
+    uint64_t u = units;
+    for (int k = 0; k < decimals; ++k) {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    }
+    *--p = '.';
+    const bool below_one = u == 0;
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (negative) *--p = '-';
+    size_t len = static_cast<size_t>(end - p);
+    if (len > width && below_one) {
+      // The zero before the point is left out when there is no room for it.
+      if (negative) p[1] = '-';
+      ++p;
+      --len;
+    }
+    if (len > width) return stars(dst, width);
+    return put_right(dst, p, len, width);
+  }
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return stars(dst, width);
+  size_t len = static_cast<size_t>(res.ptr - buf);
+  if (decimals == 0) buf[len++] = '.';
+  if (len > width) {
+    // The zero before the point of a value below 1 is left out when there is no room for it.
+    size_t zero = (buf[0] == '-') ? 1 : 0;
+    if (len > zero + 1 && buf[zero] == '0' && buf[zero + 1] == '.') {
+      std::memmove(buf + zero, buf + zero + 1, len - zero - 1);
+      --len;
+    }
+  }
+  if (len > width) return stars(dst, width);
+  return put_right(dst, buf, len, width);
+}
+
+}  // namespace
+
+void append_real(std::string& out, double v, int width, int decimals) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  const size_t old = out.size();
+  out.resize(old + w);
+  put_real(out.data() + old, v, w, decimals);
 }
 
 std::string format_real(double v, int width, int decimals) {
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (res.ec != std::errc()) return std::string(width, '*');
-  std::string s(buf, res.ptr);
-  if (decimals == 0) s += '.';
-  if (static_cast<int>(s.size()) > width) {
-    // The zero before the point of a value below 1 is left out when there is no room for it.
-    size_t zero = (s[0] == '-') ? 1 : 0;
-    if (s.size() > zero + 1 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
-  }
-  if (static_cast<int>(s.size()) > width) return std::string(width, '*');
-  return std::string(width - s.size(), ' ') + s;
+  std::string s;
+  append_real(s, v, width, decimals);
+  return s;
 }
 
 namespace {
@@ -482,14 +787,24 @@ namespace {
   throw std::logic_error("layout '" + layout.notation() + "': value " + std::to_string(index + 1) + " does not match its field");
 }
 
-template <typename Values>
-std::vector<std::string> format_values(const Layout& layout, const Values& values) {
-  std::vector<std::string> lines;
-  std::string cur;
+// Formats one write operation in `buf`, handing each finished line to `emit`. The buffer is
+// kept at its full size and the line length counted apart, so that fields are written straight
+// into it.
+template <typename Values, typename Emit>
+void format_values(const Layout& layout, const Values& values, std::string& buf, Emit emit) {
+  size_t len = 0;
+  // Room for `n` more characters.
+  auto room = [&](size_t n) -> char* {
+    if (buf.size() < len + n) buf.resize(std::max(2 * buf.size(), len + n + 256));
+    return buf.data() + len;
+  };
   int pending = 0;  // blanks of skips, written only when a character follows them
   size_t vi = 0;
   auto flush = [&] {
-    cur.append(pending, ' ');
+    if (pending == 0) return;
+    char* p = room(static_cast<size_t>(pending));
+    for (int i = 0; i < pending; ++i) p[i] = ' ';
+    len += static_cast<size_t>(pending);
     pending = 0;
   };
   auto it_value = values.begin();
@@ -498,24 +813,28 @@ std::vector<std::string> format_values(const Layout& layout, const Values& value
       if (vi == values.size()) break;  // the line ends before the first field without a value
       const Value& v = *it_value++;
       flush();
+      const size_t w = static_cast<size_t>(std::max(it.width, 0));
       switch (it.kind) {
         case Layout::Kind::Int:
           if (v.kind() != Value::Kind::Int) wrong_value(layout, vi);
-          cur += format_int(v.int_value(), it.width);
+          put_int(room(w), v.int_value(), w);
+          len += w;
           break;
         case Layout::Kind::Real:
           if (v.kind() != Value::Kind::Real) wrong_value(layout, vi);
-          cur += format_real(v.real_value(), it.width, it.decimals);
+          put_real(room(w), v.real_value(), w, it.decimals);
+          len += w;
           break;
         default: {
           if (v.kind() != Value::Kind::Text) wrong_value(layout, vi);
           std::string_view t = v.text();
-          if (static_cast<size_t>(it.width) > t.size()) {
-            cur.append(it.width - t.size(), ' ');
-            cur += t;
+          char* p = room(w);
+          if (w > t.size()) {
+            put_right(p, t.data(), t.size(), w);
           } else {
-            cur += t.substr(0, it.width);
+            std::memcpy(p, t.data(), w);
           }
+          len += w;
         }
       }
       ++vi;
@@ -523,27 +842,35 @@ std::vector<std::string> format_values(const Layout& layout, const Values& value
       pending += it.width;
     } else if (it.kind == Layout::Kind::Literal) {
       flush();
-      cur += it.literal;
+      std::memcpy(room(it.literal.size()), it.literal.data(), it.literal.size());
+      len += it.literal.size();
     } else {  // slash
-      lines.push_back(std::move(cur));
-      cur.clear();
+      emit(std::string_view(buf.data(), len));
+      len = 0;
       pending = 0;
     }
   }
   if (vi != values.size())
     throw std::logic_error("layout '" + layout.notation() + "' has fewer fields than the " + std::to_string(values.size()) + " values given");
-  lines.push_back(std::move(cur));
+  emit(std::string_view(buf.data(), len));
+}
+
+template <typename Values>
+std::vector<std::string> format_lines(const Layout& layout, const Values& values) {
+  std::vector<std::string> lines;
+  std::string cur;
+  format_values(layout, values, cur, [&](std::string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
 }  // namespace
 
 std::vector<std::string> format_record(const Layout& layout, std::initializer_list<Value> values) {
-  return format_values(layout, values);
+  return format_lines(layout, values);
 }
 
 std::vector<std::string> format_record(const Layout& layout, const std::vector<Value>& values) {
-  return format_values(layout, values);
+  return format_lines(layout, values);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,11 +911,11 @@ std::string format_free(const FreeLine& items) {
 }
 
 void LineSink::write(const Layout& layout, std::initializer_list<Value> values) {
-  for (const auto& l : format_record(layout, values)) line(l);
+  format_values(layout, values, scratch_, [&](std::string_view l) { line(l); });
 }
 
 void LineSink::write(const Layout& layout, const std::vector<Value>& values) {
-  for (const auto& l : format_record(layout, values)) line(l);
+  format_values(layout, values, scratch_, [&](std::string_view l) { line(l); });
 }
 
 void LineSink::say(const FreeLine& items) { line(format_free(items)); }
@@ -604,25 +931,40 @@ void Console::line(std::string_view text) {
 
 void Console::flush() { os_.flush(); }
 
+namespace {
+constexpr size_t kOutputBuffer = size_t{1} << 16;
+}
+
 OutputFile::OutputFile(const std::filesystem::path& dir, const std::string& name) : name_(name) {
   file_ = platform::open_file(dir, name, "wb");
   if (!file_) throw Diagnostic(name + ": cannot create the file in " + dir.string());
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  // Lines are gathered here and handed to the file in large pieces.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.reserve(kOutputBuffer);
 }
 
 OutputFile::~OutputFile() {
-  if (file_) std::fclose(file_);
+  if (!file_) return;
+  flush_buffer();
+  std::fclose(file_);
+}
+
+void OutputFile::flush_buffer() {
+  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  buffer_.clear();
 }
 
 void OutputFile::line(std::string_view text) {
   if (!file_) throw std::logic_error(name_ + ": written after it was closed");
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fwrite("\r\n", 1, 2, file_);
+  buffer_.append(text);
+  buffer_.append("\r\n", 2);
+  if (buffer_.size() >= kOutputBuffer) flush_buffer();
 }
 
 void OutputFile::close() {
   if (!file_) return;
-  bool bad = std::ferror(file_) != 0;
+  flush_buffer();
+  bool bad = failed_ || std::ferror(file_) != 0;
   bad |= std::fclose(file_) != 0;
   file_ = nullptr;
   if (bad) throw Diagnostic(name_ + ": the file could not be written completely");

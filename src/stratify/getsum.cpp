@@ -5,26 +5,51 @@
 
 namespace mirab65 {
 
+namespace {
+
+// One family of curves taken out of its tables once per zone: coefficients 1-4 of curves 0-4 of
+// each children class, and the class averages.
+struct Family {
+  float c[2][5][5];
+  float average[2];
+  CurveKind kind;
+
+  Family(const Table<float, 3>& coefficients, CurveKind k, const Table<float, 1>& averages) : kind(k) {
+    for (int cls = 0; cls <= 1; ++cls) {
+      average[cls] = averages(cls);
+      for (int v = 0; v <= 4; ++v)
+        for (int n = 1; n <= 4; ++n) c[cls][v][n] = coefficients(cls, v, n);
+    }
+  }
+
+  // GETCURV on the copied coefficients.
+  void curves(float& x0, float& x1, Curve& c0, Curve& c1) const {
+    float* x[2] = {&x0, &x1};
+    Curve* out[2] = {&c0, &c1};
+    for (int k = 0; k <= 1; ++k) {
+      float a = *x[k] - average[k];
+      *x[k] = a;
+      Curve& cv = *out[k];
+      cv.fill(0.0f);
+      // Persons have no curve 0.
+      for (int v = (kind == CurveKind::Persons ? 1 : 0); v <= 4; ++v)
+        cv[v] = ((c[k][v][4] * a + c[k][v][3]) * a + c[k][v][2]) * a + c[k][v][1];
+      // Two or more workers: curves 2 and 3 together.
+      if (kind == CurveKind::Workers) cv[2] = cv[2] + cv[3];
+      for (float& v : cv)
+        if (v < 0.0f) v = 0.0f;
+      float q = cv[2] + cv[1] + cv[3] + cv[4] + cv[0];
+      if (q > 0.000001f)
+        for (float& v : cv) v = v * 100.0f / q;
+    }
+  }
+};
+
+}  // namespace
+
 void GETCURV(float& x0, float& x1, const Table<float, 3>& coefficients, CurveKind kind, const Table<float, 1>& averages,
              Curve& c0, Curve& c1) {
-  float* x[2] = {&x0, &x1};
-  Curve* out[2] = {&c0, &c1};
-  for (int k = 0; k <= 1; ++k) {
-    float a = *x[k] - averages(k);
-    *x[k] = a;
-    Curve& c = *out[k];
-    c.fill(0.0f);
-    // Persons have no curve 0.
-    for (int v = (kind == CurveKind::Persons ? 1 : 0); v <= 4; ++v)
-      c[v] = ((coefficients(k, v, 4) * a + coefficients(k, v, 3)) * a + coefficients(k, v, 2)) * a + coefficients(k, v, 1);
-    // Two or more workers: curves 2 and 3 together.
-    if (kind == CurveKind::Workers) c[2] = c[2] + c[3];
-    for (float& v : c)
-      if (v < 0.0f) v = 0.0f;
-    float q = c[2] + c[1] + c[3] + c[4] + c[0];
-    if (q > 0.000001f)
-      for (float& v : c) v = v * 100.0f / q;
-  }
+  Family(coefficients, kind, averages).curves(x0, x1, c0, c1);
 }
 
 namespace {
@@ -34,16 +59,15 @@ constexpr int kPasses = 5;
 // Pivot of one family and class: the new share is seed share x zone curve / seed curve where
 // the seed curve is large enough, otherwise the share keeps its value; then the rescale to 100.
 template <int N>
-void pivot(Table<float, 2>& share, int first, int k, const float (&seed_share)[N], const Curve& zone, const Curve& seed,
-           int first_slot) {
+void pivot(float (&share)[N], const float (&seed_share)[N], const Curve& zone, const Curve& seed, int first_slot) {
   for (int i = 0; i < N; ++i) {
     int slot = first_slot + i;
-    if (seed[slot] > 0.00001f) share(first + i, k) = seed_share[i] * zone[slot] / seed[slot];
+    if (seed[slot] > 0.00001f) share[i] = seed_share[i] * zone[slot] / seed[slot];
   }
   float t = 0;
-  for (int i = 0; i < N; ++i) t += share(first + i, k);
+  for (int i = 0; i < N; ++i) t += share[i];
   if (t > 0.00001f)
-    for (int i = 0; i < N; ++i) share(first + i, k) = 100.0f * share(first + i, k) / t;
+    for (int i = 0; i < N; ++i) share[i] = 100.0f * share[i] / t;
 }
 
 }  // namespace
@@ -65,13 +89,24 @@ void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const Zo
   }
 
   // Curves at the zone's averages.
+  const Family vehicles(rates.VEHCV, CurveKind::Vehicles, rates.AVGV);
+  const Family workers(rates.WRKCV, CurveKind::Workers, rates.AVGW);
+  const Family persons(rates.PERCV, CurveKind::Persons, rates.AVGP);
   Curve zv[2], zw[2], zp[2];
   float x0 = avg.veh0, x1 = avg.veh1;
-  GETCURV(x0, x1, rates.VEHCV, CurveKind::Vehicles, rates.AVGV, zv[0], zv[1]);
+  vehicles.curves(x0, x1, zv[0], zv[1]);
   x0 = avg.wrk0, x1 = avg.wrk1;
-  GETCURV(x0, x1, rates.WRKCV, CurveKind::Workers, rates.AVGW, zw[0], zw[1]);
+  workers.curves(x0, x1, zw[0], zw[1]);
   x0 = avg.per0, x1 = avg.per1;
-  GETCURV(x0, x1, rates.PERCV, CurveKind::Persons, rates.AVGP, zp[0], zp[1]);
+  persons.curves(x0, x1, zp[0], zp[1]);
+
+  // The shares being pivoted, starting from those of the previous call.
+  float V[2][4], W[2][3], P[2][4];
+  for (int k = 0; k <= 1; ++k) {
+    for (int a = 0; a <= 3; ++a) V[k][a] = shares.VSHR(a, k);
+    for (int w = 0; w <= 2; ++w) W[k][w] = shares.WSHR(w, k);
+    for (int p = 1; p <= 4; ++p) P[k][p - 1] = shares.PSHR(p, k);
+  }
 
   for (int pass = 0; pass < kPasses; ++pass) {
     // The seed's own averages; 3.2, 2.2 and 4.2 stand for the open-ended top classes.
@@ -82,14 +117,19 @@ void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const Zo
       sper[k] = (2.0f * SP[k][1] + SP[k][0] + 3.0f * SP[k][2] + 4.2f * SP[k][3]) / 100.0f;
     }
     Curve sv[2], sw[2], sp[2];
-    GETCURV(sveh[0], sveh[1], rates.VEHCV, CurveKind::Vehicles, rates.AVGV, sv[0], sv[1]);
-    GETCURV(swrk[0], swrk[1], rates.WRKCV, CurveKind::Workers, rates.AVGW, sw[0], sw[1]);
-    GETCURV(sper[0], sper[1], rates.PERCV, CurveKind::Persons, rates.AVGP, sp[0], sp[1]);
+    vehicles.curves(sveh[0], sveh[1], sv[0], sv[1]);
+    workers.curves(swrk[0], swrk[1], sw[0], sw[1]);
+    persons.curves(sper[0], sper[1], sp[0], sp[1]);
     for (int k = 0; k <= 1; ++k) {
-      pivot(shares.VSHR, 0, k, SV[k], zv[k], sv[k], 0);
-      pivot(shares.WSHR, 0, k, SW[k], zw[k], sw[k], 0);
-      pivot(shares.PSHR, 1, k, SP[k], zp[k], sp[k], 1);
+      pivot(V[k], SV[k], zv[k], sv[k], 0);
+      pivot(W[k], SW[k], zw[k], sw[k], 0);
+      pivot(P[k], SP[k], zp[k], sp[k], 1);
     }
+  }
+  for (int k = 0; k <= 1; ++k) {
+    for (int a = 0; a <= 3; ++a) shares.VSHR(a, k) = V[k][a];
+    for (int w = 0; w <= 2; ++w) shares.WSHR(w, k) = W[k][w];
+    for (int p = 1; p <= 4; ++p) shares.PSHR(p, k) = P[k][p - 1];
   }
 }
 

@@ -38,11 +38,19 @@ void MAKESEED(State& s) {
 
   // Seeds of this alternative's reference zones; zones it lacks keep older seeds.
   Record rec;
-  while (stp.read(kSeed, rec)) {
-    int zone = rec.i(0);
+  std::string_view line;
+  while (stp.next_line(line)) {
+    // The record as the seed program wrote it, read directly; anything else by the layout.
+    int32_t zone;
+    float v[56];
+    if (!read_plain_int_fields(line, 0, 5, 1, &zone) || !read_plain_real_fields(line, 5, 6, 2, 56, v)) {
+      parse_record(kSeed, line, rec, stp.where());
+      zone = rec.i(0);
+      for (size_t n = 0; n < 56; ++n) v[n] = rec.f(1 + n);
+    }
     for (int k = 0; k <= 1; ++k) {
-      for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = rec.f(1 + 12 * k + (j - 1));
-      for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = rec.f(25 + 16 * k + (j - 1));
+      for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
+      for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
     }
     st.REF0(zone) = 0;
   }
@@ -88,10 +96,8 @@ void MAKESEED(State& s) {
     PREFRAT(st.SEEDW, st.SEEDP, st.shares);
 
     for (int k = 0; k <= 1; ++k) {
-      std::vector<Value> values{zn};
-      for (int j = 1; j <= 12; ++j) values.emplace_back(st.SEEDW(j, k));
-      values.emplace_back(d);
-      cells.write(kCells, values);
+      auto w = [&](int j) { return st.SEEDW(j, k); };
+      cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
     }
     hh.write(zn, st.SEEDW, st.SEEDP);
 

@@ -161,6 +161,7 @@ void CALCPA65(State& s) {
   for (int I = 1; I <= ZONESI; ++I)
     for (int K = 1; K <= 12; ++K) t.GENP(I, K) = t.GENA(I, K) = 0.0;
 
+  const GeneratorSlots generators(s, ZONESI);
   Cells cells;
   Record rec;
   for (int I = 1; I <= ZONESI; ++I) {
@@ -203,7 +204,7 @@ void CALCPA65(State& s) {
     run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
     run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
 
-    SESPGEN(s, I, work);
+    SESPGEN(s, I, generators.of(I), work);
 
     Trips P{}, A{};
     AutoShares shares;
@@ -217,7 +218,7 @@ void CALCPA65(State& s) {
     attractions(s, I, a, work, sch, A);
     for (int K = 10; K <= 12; ++K) t.UNP(I, K) = A[K];
 
-    PASPGEN(s, I, P, A);
+    PASPGEN(s, I, generators.of(I), P, A);
     // Truck productions equal truck attractions; a production generator shows only in GENP.
     for (int K = 10; K <= 12; ++K) P[K] = A[K];
 
@@ -234,9 +235,8 @@ void CALCPA65(State& s) {
     t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
 
     const int J = s.alt.ZONE1 + I - 1;
-    std::vector<Value> zap{J};
-    for (int K = 1; K <= 8; ++K) zap.emplace_back(rounded(run.ZAP(J, K)));
-    s.zap->write(kZap, zap);
+    auto zap = [&](int K) { return rounded(run.ZAP(J, K)); };
+    s.zap->write(kZap, {J, zap(1), zap(2), zap(3), zap(4), zap(5), zap(6), zap(7), zap(8)});
   }
 
   read_external_stations(s, stations);

@@ -1,13 +1,49 @@
 // Special generator trips in a zone: their own activity comes out of the zone's measures before
 // the rates apply, and their trips are added to, subtracted from or put in place of the zone's.
+#include <algorithm>
+
 #include "run.h"
 
 namespace mirab65 {
 
-void SESPGEN(const State& s, int I, ZoneActivity& z) {
+namespace {
+
+constexpr int kSlots = 5000;
+
+// The slots whose host zone is I, in slot order.
+std::vector<int> slots_of(const SpgenTables& g, int I) {
+  std::vector<int> out;
+  for (int n = 1; n <= kSlots; ++n)
+    if (g.SPGEN(n, 0) == I) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
+GeneratorSlots::GeneratorSlots(const State& s, int zones) : start_(static_cast<size_t>(std::max(zones, 0)) + 2, 0) {
   const SpgenTables& g = s.spgen;
-  for (int n = 1; n <= 5000; ++n) {
-    if (g.SPGEN(n, 0) != I) continue;
+  auto indexed = [&](int host) { return host >= 1 && host <= zones; };
+  for (int n = 1; n <= kSlots; ++n)
+    if (indexed(g.SPGEN(n, 0))) ++start_[static_cast<size_t>(g.SPGEN(n, 0)) + 1];
+  for (size_t z = 1; z < start_.size(); ++z) start_[z] += start_[z - 1];
+  slots_.resize(static_cast<size_t>(start_.back()));
+  std::vector<int> next(start_.begin(), start_.end() - 1);
+  for (int n = 1; n <= kSlots; ++n)
+    if (indexed(g.SPGEN(n, 0))) slots_[static_cast<size_t>(next[static_cast<size_t>(g.SPGEN(n, 0))]++)] = n;
+}
+
+std::span<const int> GeneratorSlots::of(int zone) const {
+  if (zone < 1 || static_cast<size_t>(zone) + 1 >= start_.size()) return {};
+  const size_t first = static_cast<size_t>(start_[static_cast<size_t>(zone)]);
+  const size_t last = static_cast<size_t>(start_[static_cast<size_t>(zone) + 1]);
+  return std::span<const int>(slots_).subspan(first, last - first);
+}
+
+void SESPGEN(const State& s, int I, ZoneActivity& z) { SESPGEN(s, I, slots_of(s.spgen, I), z); }
+
+void SESPGEN(const State& s, int /*I*/, std::span<const int> slots, ZoneActivity& z) {
+  const SpgenTables& g = s.spgen;
+  for (int n : slots) {
     // Each generator is removed in slot order, with the floor at 0 after each one.
     z.ETOT -= g.SPGEN(n, 14);
     z.ECOM -= g.SPGEN(n, 15);
@@ -22,11 +58,12 @@ void SESPGEN(const State& s, int I, ZoneActivity& z) {
   }
 }
 
-void PASPGEN(State& s, int I, Trips& P, Trips& A) {
+void PASPGEN(State& s, int I, Trips& P, Trips& A) { PASPGEN(s, I, slots_of(s.spgen, I), P, A); }
+
+void PASPGEN(State& s, int I, std::span<const int> slots, Trips& P, Trips& A) {
   const SpgenTables& g = s.spgen;
   PassTables& t = s.pass;
-  for (int n = 1; n <= 5000; ++n) {
-    if (g.SPGEN(n, 0) != I) continue;
+  for (int n : slots) {
     const double f = static_cast<double>(static_cast<float>(g.SPGEN(n, 1)) * 0.01f);
     Trips ST{};
     for (int K = 1; K <= 12; ++K) ST[K] = static_cast<double>(static_cast<float>(g.SPGEN(n, 1 + K))) * f;

@@ -1,0 +1,156 @@
+// Fields over whole ranges of values: reals read as the nearest float, F fields written as
+// printf rounds them, and the quick reading of right-aligned integer fields agreeing with the
+// general rules (or declining the field).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "fixedio.h"
+
+using namespace mirab65;
+
+namespace {
+
+const Where kWhere{"DATA.TXT", 1};
+
+std::string printf_fixed(double v, int width, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+  return buf;
+}
+
+// The F field by its definition: printf's digits, the zero before the point left out when
+// there is no room for it, asterisks when it still does not fit.
+std::string expected_field(double v, int width, int decimals) {
+  std::string s = printf_fixed(v, 0, decimals);
+  if (decimals == 0) s += '.';
+  if (static_cast<int>(s.size()) > width) {
+    size_t zero = s[0] == '-' ? 1 : 0;
+    if (s.size() > zero + 1 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
+  }
+  if (static_cast<int>(s.size()) > width) return std::string(static_cast<size_t>(width), '*');
+  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+TEST(FieldConversion, RealFieldsWithAndWithoutAPointReadAsTheNearestFloat) {
+  std::mt19937_64 rng(7);
+  for (int n = 0; n < 200000; ++n) {
+    // Up to nine digits, at most six decimals, sometimes negative.
+    const uint64_t digits = n < 100000 ? static_cast<uint64_t>(n) : rng() % 1000000000;
+    const int decimals = static_cast<int>(rng() % 7);
+    const bool negative = rng() % 4 == 0;
+    std::string text = std::to_string(digits);
+    char expect_text[64];
+    std::snprintf(expect_text, sizeof expect_text, "%s%se-%d", negative ? "-" : "", text.c_str(), decimals);
+    const float expected = std::strtof(expect_text, nullptr);
+    // Implied decimals: the digits alone, right-aligned.
+    char implied_text[16];
+    std::snprintf(implied_text, sizeof implied_text, "%12s", ((negative ? "-" : "") + text).c_str());
+    const std::string implied = implied_text;
+    ASSERT_EQ(read_real_field(implied, decimals, kWhere, 1), expected) << "'" << implied << "' d=" << decimals;
+    // A written point overrides the layout's decimals.
+    std::string padded = text;
+    if (padded.size() <= static_cast<size_t>(decimals)) padded = std::string(static_cast<size_t>(decimals) + 1 - padded.size(), '0') + padded;
+    const size_t whole = padded.size() - static_cast<size_t>(decimals);
+    const std::string pointed = std::string(negative ? "-" : "") + padded.substr(0, whole) + "." + padded.substr(whole);
+    ASSERT_EQ(read_real_field(pointed, 3, kWhere, 1), expected) << "'" << pointed << "'";
+  }
+}
+
+TEST(FieldConversion, FieldsOfFloatsAreWrittenAsPrintfRoundsThem) {
+  std::mt19937 rng(11);
+  auto check = [](float f, int width, int decimals) {
+    ASSERT_EQ(format_real(f, width, decimals), expected_field(f, width, decimals))
+        << std::hexfloat << f << " F" << width << "." << decimals;
+  };
+  // Exact halves of the last decimal round to even; percentages as the work files hold them.
+  for (float f : {0.125f, 0.375f, 2.5f, 0.5f, 1.5f, -0.125f, -2.5f, 0.0f, -0.0f, 99.995f, 100.0f, 0.005f, 1e-30f, -1e-30f,
+                  3.4e38f, 16777216.0f, 123456.789f})
+    for (int decimals = 0; decimals <= 9; ++decimals)
+      for (int width : {1, 4, 6, 8, 12, 20, 60}) check(f, width, decimals);
+  // Ratios of counts, as the reference-zone percentages are made.
+  for (int count = 0; count <= 3000; count += 7)
+    for (int total : {1, 3, 7, 97, 1000, 2999}) {
+      float f = static_cast<float>(count) * 100.0f / static_cast<float>(total);
+      check(f, 6, 2);
+      check(f, 6, 1);
+      check(f, 8, 2);
+    }
+  // Any float bit pattern (NaN and infinity apart).
+  for (int n = 0; n < 300000; ++n) {
+    uint32_t bits = rng();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isfinite(f)) continue;
+    check(f, static_cast<int>(1 + rng() % 30), static_cast<int>(rng() % 10));
+  }
+}
+
+TEST(FieldConversion, DoublesThatAreNoFloatsAreWrittenAsPrintfRoundsThem) {
+  for (double v : {0.1, 2.675, 1.0 / 3.0, -1234567.891, 1e15 + 0.5, 0.045})
+    for (int decimals = 0; decimals <= 6; ++decimals)
+      EXPECT_EQ(format_real(v, 14, decimals), expected_field(v, 14, decimals)) << v << " d=" << decimals;
+}
+
+TEST(FieldConversion, QuickIntegerFieldsAgreeWithTheRecordReaderOrDecline) {
+  const char* const fields[] = {"         0", "         7", "   1234567", "1234567890", " 123456789", "      -  5",
+                                "       1 2", "        -5", "        +5", "          ", "    12    ", "       12x",
+                                "  99999999", "  00000042", " 999999999", "9999999999"};
+  for (int width : {10, 6}) {
+    for (const char* f : fields) {
+      std::string field = std::string(f).substr(10 - static_cast<size_t>(width));
+      std::string line = "ab" + field + field;
+      int32_t out[2] = {-1, -1};
+      bool quick = read_plain_int_fields(line, 2, width, 2, out);
+      int32_t v = 0;
+      bool ok = true;
+      try {
+        v = read_int_field(field, kWhere, 3);
+      } catch (const Diagnostic&) {
+        ok = false;
+      }
+      if (quick) {
+        ASSERT_TRUE(ok) << "'" << field << "' read quickly but is an error";
+        EXPECT_EQ(out[0], v) << "'" << field << "'";
+        EXPECT_EQ(out[1], v) << "'" << field << "'";
+      }
+    }
+  }
+  // Every right-aligned count of up to eight digits is read quickly.
+  for (int32_t v : {0, 1, 9, 10, 99, 100, 12345678, 99999999}) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%10d", v);
+    int32_t out = -1;
+    ASSERT_TRUE(read_plain_int_fields(buf, 0, 10, 1, &out)) << buf;
+    EXPECT_EQ(out, v);
+  }
+  // A line too short for the fields is left to the record reader.
+  int32_t out[3];
+  EXPECT_FALSE(read_plain_int_fields("         1         2", 0, 10, 3, out));
+}
+
+TEST(FieldConversion, IntegerFieldsAreWrittenAsPrintfWritesThemOrAsAsterisks) {
+  std::mt19937_64 rng(3);
+  auto check = [](int64_t v, int width) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*lld", width, static_cast<long long>(v));
+    std::string expected = static_cast<int>(std::strlen(buf)) > width ? std::string(static_cast<size_t>(width), '*') : buf;
+    ASSERT_EQ(format_int(v, width), expected) << v << " I" << width;
+  };
+  for (int64_t v : {int64_t{0}, int64_t{9}, int64_t{10}, int64_t{99}, int64_t{100}, int64_t{-1}, int64_t{-10}, int64_t{-100},
+                    INT64_MAX, INT64_MIN + 1, int64_t{2147483647}, int64_t{-2147483647} - 1})
+    for (int width = 1; width <= 21; ++width) check(v, width);
+  for (int n = 0; n < 100000; ++n) {
+    int64_t v = static_cast<int64_t>(rng() >> (rng() % 64));
+    if (n % 2) v = -v;
+    check(v, static_cast<int>(1 + rng() % 21));
+  }
+}
