@@ -108,18 +108,19 @@ void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const Zo
     for (int p = 1; p <= 4; ++p) P[k][p - 1] = shares.PSHR(p, k);
   }
 
+  // The seed's own averages; 3.2, 2.2 and 4.2 stand for the open-ended top classes. The seed
+  // marginals do not change between the passes, so neither do these nor their curves.
+  float sveh[2], swrk[2], sper[2];
+  for (int k = 0; k <= 1; ++k) {
+    sveh[k] = (2.0f * SV[k][2] + SV[k][1] + 3.2f * SV[k][3]) / 100.0f;
+    swrk[k] = (2.2f * SW[k][2] + SW[k][1]) / 100.0f;
+    sper[k] = (2.0f * SP[k][1] + SP[k][0] + 3.0f * SP[k][2] + 4.2f * SP[k][3]) / 100.0f;
+  }
+  Curve sv[2], sw[2], sp[2];
+  vehicles.curves(sveh[0], sveh[1], sv[0], sv[1]);
+  workers.curves(swrk[0], swrk[1], sw[0], sw[1]);
+  persons.curves(sper[0], sper[1], sp[0], sp[1]);
   for (int pass = 0; pass < kPasses; ++pass) {
-    // The seed's own averages; 3.2, 2.2 and 4.2 stand for the open-ended top classes.
-    float sveh[2], swrk[2], sper[2];
-    for (int k = 0; k <= 1; ++k) {
-      sveh[k] = (2.0f * SV[k][2] + SV[k][1] + 3.2f * SV[k][3]) / 100.0f;
-      swrk[k] = (2.2f * SW[k][2] + SW[k][1]) / 100.0f;
-      sper[k] = (2.0f * SP[k][1] + SP[k][0] + 3.0f * SP[k][2] + 4.2f * SP[k][3]) / 100.0f;
-    }
-    Curve sv[2], sw[2], sp[2];
-    vehicles.curves(sveh[0], sveh[1], sv[0], sv[1]);
-    workers.curves(swrk[0], swrk[1], sw[0], sw[1]);
-    persons.curves(sper[0], sper[1], sp[0], sp[1]);
     for (int k = 0; k <= 1; ++k) {
       pivot(V[k], SV[k], zv[k], sv[k], 0);
       pivot(W[k], SW[k], zw[k], sw[k], 0);
