@@ -446,6 +446,8 @@ std::string format_int(int64_t v, int width) {
 }
 
 std::string format_real(double v, int width, int decimals) {
+  // Infinity and not-a-number fit no field.
+  if (!std::isfinite(v)) return std::string(width, '*');
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   if (res.ec != std::errc()) return std::string(width, '*');

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -108,10 +107,15 @@ struct Region {
 
 using Fault = std::function<void(const Region&)>;
 
-// The clock line of the title page differs from run to run.
+// The clock line of the title page ("        hh:mm:ss    mm/dd/yyyy") differs from run to run.
 std::string without_clock(const std::string& text) {
-  static const std::regex clock("\n {8}[ 0-9][0-9]:[ 0-9][0-9]:[ 0-9][0-9] {4}[ 0-9][0-9]/[ 0-9][0-9]/[0-9]{4}\r");
-  return std::regex_replace(text, clock, "\n(clock)\r");
+  std::string out;
+  for (const auto& line : lines_of(text)) {
+    const bool clock = line.size() == 31 && line.compare(0, 8, "        ") == 0 && line[10] == ':' && line[13] == ':' &&
+                       line[22] == '/' && line[25] == '/' && line[30] == '\r';
+    out += (clock ? "(clock)\r" : line) + "\n";
+  }
+  return out;
 }
 
 struct Outcome {
@@ -123,7 +127,8 @@ Outcome run_region(const Fault& fault) {
   Region region;
   fault(region);
   Outcome o{region.run(), region.outputs()};
-  for (auto& f : o.files) f.second = without_clock(f.second);
+  for (auto& f : o.files)
+    if (f.first.rfind("GEN", 0) == 0) f.second = without_clock(f.second);
   return o;
 }
 
@@ -238,10 +243,11 @@ struct Case {
   bool zap_as_clean = true;       // the stopping alternative's ZAP.TEM records are the clean run's
 };
 
-void check(const Case& c) {
+// Runs the case and checks how the run ended; returns what it left for further checks.
+Outcome check(const Case& c) {
   SCOPED_TRACE(c.what);
   const Outcome& ref = clean();
-  const Outcome got = run_region(c.fault);
+  Outcome got = run_region(c.fault);
   const RunResult& r = got.result;
 
   EXPECT_EQ(r.status, c.status);
@@ -274,14 +280,16 @@ void check(const Case& c) {
   int zones = 0;
   if (c.stop.alt != 0 && c.stop.step > Step::Calcpa) zones = kZonesi[c.stop.alt];
   if (c.stop.step == Step::Calcpa) zones = c.stop.zap;
-  ASSERT_GE(zones, 0) << "a stop in the pass needs its ZAP.TEM record count";
+  EXPECT_GE(zones, 0) << "a stop in the pass needs its ZAP.TEM record count";
   const size_t earlier = c.stop.alt == 2 ? static_cast<size_t>(kZonesi[1]) : 0;
-  ASSERT_EQ(got.files.count("ZAP.TEM"), 1u) << "ZAP.TEM is opened before anything is read";
+  EXPECT_EQ(got.files.count("ZAP.TEM"), 1u) << "ZAP.TEM is opened before anything is read";
+  if (zones < 0 || got.files.count("ZAP.TEM") == 0) return got;
   std::vector<std::string> zap = lines_of(got.files.at("ZAP.TEM"));
   std::vector<std::string> zap_clean = lines_of(ref.files.at("ZAP.TEM"));
   EXPECT_EQ(zap.size(), earlier + static_cast<size_t>(zones));
   const size_t same = c.zap_as_clean ? zap.size() : std::min(zap.size(), earlier);
   for (size_t i = 0; i < same && i < zap_clean.size(); ++i) EXPECT_EQ(zap[i], zap_clean[i]) << "ZAP.TEM record " << i + 1;
+  return got;
 }
 
 // A run that stops with "ABNORMAL STOP" after these lines.
@@ -541,6 +549,33 @@ TEST(Faults, ValuesBeyondTheirTables) {
       // Generator slots and station records are bounded above (5001 generators, 201 stations).
   };
   for (const Case& c : cases) check(c);
+}
+
+// Values that fit their input fields but make trips no whole number can hold: the fields they
+// reach show asterisks, and the balancing stops with a diagnostic naming the zone and purpose.
+TEST(Faults, ValuesTooLargeForWholeNumbers) {
+  {
+    const Case c{"trip rate file: HBW rate 9E37", set("GRATEBXY.SYN", 5, 21, "  9E37"), 2, {1, Step::Adjpa, 2}, {},
+                 {"zone 1, purpose 1: a balanced trip end (2.05697527e+36) exceeds the range of a 32-bit integer"}, {}, false};
+    const Outcome got = check(c);
+    // Zone 1's zero-auto HBW productions do not fit the ten columns of ZAP.TEM.
+    EXPECT_EQ(lines_of(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
+  }
+  {
+    // 100 times the share overflows: the zone's targets, cells and trips are not numbers.
+    const Case c{"auto ownership file: share 9.9E+37", set("aown_XY.csv", 1, 17, "9.9E+37"), 2, {1, Step::Adjpa, 2}, {},
+                 {"zone 1, purpose 1: a balanced trip end (", "nan) exceeds the range of a 32-bit integer"},
+                 {{"            1       38.74000       45.03000", "            1            inf       45.03000"},
+                  // Production totals that are not numbers are not above 0.001.
+                  {" balattr=", " ** ERROR -- SCHOOL FACTOR=1 *******\n ** ERROR -- College/Univ FACTOR=1 *******\n balattr="}},
+                 false};
+    const Outcome got = check(c);
+    const std::string cells = lines_of(got.files.at("hhcellsXY.txt")).at(0);
+    EXPECT_EQ(cells.substr(0, 6), "     1");
+    EXPECT_NE(cells.find("******"), std::string::npos) << cells;  // cells that are not numbers
+    EXPECT_EQ(cells.find("nan"), std::string::npos) << cells;
+    EXPECT_EQ(lines_of(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
