@@ -36,7 +36,7 @@ for t in "${targets[@]}"; do
   status=0
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" "$build/work/$t" "$root/fuzz/corpus/$t" > "$log" 2>&1 || status=$?
-  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units' "$log" || true
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units' "$log" || true
   if [ "$status" -ne 0 ]; then
     # The report and the input that caused it (a crash, a sanitizer report, a hang, a leak).
     grep -E -A30 '^==[0-9]+==|runtime error|ERROR: libFuzzer' "$log" | head -60 || tail -30 "$log"

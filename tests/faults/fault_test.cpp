@@ -93,13 +93,14 @@ struct Region {
 
   RunResult run() const { return run_program(dir, {"RUN.CTL"}); }
 
-  // Every file in the directory that is not an input of the example region.
+  // Every file in the directory that is not an input of the example region (devices and
+  // directories that a case put in the place of a file are not files).
   std::map<std::string, std::string> outputs() const {
     static const std::vector<std::string> inputs = example_inputs();
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(dir.path())) {
       std::string name = e.path().filename().string();
-      if (!std::binary_search(inputs.begin(), inputs.end(), name)) files[name] = get(name);
+      if (e.is_regular_file() && !std::binary_search(inputs.begin(), inputs.end(), name)) files[name] = get(name);
     }
     return files;
   }
@@ -380,6 +381,31 @@ TEST(Faults, ShortFiles) {
       {"station file without station records", keep("ZDATA4B.35A", 2), 1, {1, Step::Calcpa, 0, 36}, station_end(0)},
       {"station file of the second alternative ending before the last station", keep("ZDATA4B.40B", 4), 1,
        {2, Step::Calcpa, 0, 38}, station_end(40)},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A file that cannot be read, created or written completely (a full disk) is a diagnostic naming
+// it, never a silently short file.
+TEST(Faults, FilesThatCannotBeReadOrWritten) {
+  const auto directory = [](const char* name) -> Fault {
+    return [name](const Region& r) {
+      r.remove(name);
+      fs::create_directory(r.dir.path() / name);
+    };
+  };
+  const auto full_disk = [](const char* name) -> Fault {
+    return [name](const Region& r) { fs::create_symlink("/dev/full", r.dir.path() / name); };
+  };
+  const Case cases[] = {
+      {"a directory in the place of the trip rate file", directory("GRATEBXY.SYN"), 2, {1, Step::Readrate}, {},
+       {"GRATEBXY.SYN: read error"}},
+      {"a directory in the place of the production file", directory("PRODS.XY"), 2, {1, Step::Adjpa}, {},
+       {"PRODS.XY: cannot create the file"}},
+      {"production file on a full disk", full_disk("PRODS.XY"), 2, {1, Step::Adjpa, 2}, {},
+       {"PRODS.XY: the file could not be written completely"}},
+      {"auto deck on a full disk", full_disk("A1DECK.XY"), 2, {1, Step::A1deck}, {},
+       {"A1DECK.XY: the file could not be written completely"}},
   };
   for (const Case& c : cases) check(c);
 }
