@@ -51,5 +51,7 @@ for region in example small; do
   take qorvex "$region" QORVEX.CTL
   take run_control "$region" RUN.CTL
   take profile "$region" PROFILE.MAS
+  take run_rates "$region" GRATEBXY.SYN
+  take run_households "$region" ZDATA1B.35A
 done
 find "$corpus" -type f | wc -l
