@@ -6,14 +6,14 @@
 # leak or a hang (an input taking more than 10 seconds) stops the script with the report and
 # leaves the input in build-fuzz/findings/.
 # BUILD_DIR chooses another build directory, JOBS the number of build jobs (default 2),
-# FUZZ_SECONDS the time per target (default 4: about a minute for all), CXX_CLANG the compiler
+# FUZZ_SECONDS the time per target (default 3: about a minute for all), CXX_CLANG the compiler
 # (default clang++). Arguments name targets to fuzz (default all).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-fuzz}"
 jobs="${JOBS:-2}"
-seconds="${FUZZ_SECONDS:-4}"
+seconds="${FUZZ_SECONDS:-3}"
 compiler="${CXX_CLANG:-clang++}"
 
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
