@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -131,8 +132,11 @@ inline void add_int(int& total, long long v, const char* what) {
 // A real value made whole by dropping its fraction; a value outside the 32-bit range ends the
 // run with a diagnostic.
 inline int whole(double v, const char* what) {
-  if (!(v > -2147483649.0 && v < 2147483648.0))
-    throw Diagnostic(std::string(what) + " (" + std::to_string(v) + ") exceeds the range of a 32-bit integer");
+  if (!(v > -2147483649.0 && v < 2147483648.0)) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.9g", v);
+    throw Diagnostic(std::string(what) + " (" + value + ") exceeds the range of a 32-bit integer");
+  }
   return static_cast<int>(v);
 }
 

@@ -30,6 +30,11 @@ void read_balattr(State& s, InputFile& profile) {
   }
 }
 
+// A trip end too large for a whole number says which zone and purpose it belongs to.
+[[noreturn]] void trip_end_error(int zone, int purpose, const Diagnostic& d) {
+  throw Diagnostic("zone " + std::to_string(zone) + ", purpose " + std::to_string(purpose) + ": " + d.what());
+}
+
 void write_zone(LineSink& file, const char* code, int zone, const Table<int, 1>& v) {
   file.write(kTripEnds, {code, zone, " 1 ", v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10)});
 }
@@ -94,34 +99,42 @@ void ADJPA65(State& s) {
     if (i > ZONESI) {
       // External stations pass through unscaled, truncated.
       for (int k = 1; k <= 12; ++k) {
-        b.IPRO(k) = whole(t.PX(i, k), "a station production");
-        b.IATT(k) = whole(t.AX(i, k), "a station attraction");
+        try {
+          b.IPRO(k) = whole(t.PX(i, k), "a station production");
+          b.IATT(k) = whole(t.AX(i, k), "a station attraction");
+        } catch (const Diagnostic& d) {
+          trip_end_error(i, k, d);
+        }
         t.TOTA(k) = t.TOTA(k) + t.AX(i, k);
         s.run.PTOT(k) = s.run.PTOT(k) + t.PX(i, k);
       }
     } else {
       for (int k = 1; k <= 12; ++k) {
-        const double px = t.PX(i, k), ax = t.AX(i, k), gena = t.GENA(i, k);
-        switch (k) {
-          case 4:
-          case 5:
-            b.IPRO(k) = R(px * b.BALF(k));
-            b.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
-            break;
-          case 7:
-          case 8:
-            b.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
-            b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
-            break;
-          case 10:
-          case 11:
-          case 12:
-            b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
-            b.IPRO(k) = b.IATT(k);
-            break;
-          default:  // 1, 2, 3, 6, 9: productions are never balanced
-            b.IPRO(k) = R(px);
-            b.IATT(k) = R(ax * b.BALF(k) + gena);
+        try {
+          const double px = t.PX(i, k), ax = t.AX(i, k), gena = t.GENA(i, k);
+          switch (k) {
+            case 4:
+            case 5:
+              b.IPRO(k) = R(px * b.BALF(k));
+              b.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
+              break;
+            case 7:
+            case 8:
+              b.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
+              b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+              break;
+            case 10:
+            case 11:
+            case 12:
+              b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+              b.IPRO(k) = b.IATT(k);
+              break;
+            default:  // 1, 2, 3, 6, 9: productions are never balanced
+              b.IPRO(k) = R(px);
+              b.IATT(k) = R(ax * b.BALF(k) + gena);
+          }
+        } catch (const Diagnostic& d) {
+          trip_end_error(i, k, d);
         }
       }
       for (int k = 1; k <= 12; ++k) {

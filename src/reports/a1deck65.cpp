@@ -19,7 +19,7 @@ const Layout kStation("3X,I5,84X,7I3");
 void whole_shares(float s0, float s1, float s2, int (&out)[3]) {
   out[0] = whole(s0 + 0.5f, "an auto share");
   out[1] = whole(s1 + 0.5f, "an auto share");
-  out[2] = s2 < 0.001f ? 0 : 100 - out[0] - out[1];
+  out[2] = s2 < 0.001f ? 0 : whole(100.0 - out[0] - out[1], "an auto share");
 }
 
 }  // namespace

@@ -749,6 +749,8 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
     if (len > width) return stars(dst, width);
     return put_right(dst, p, len, width);
   }
+  // Infinity and not-a-number fit no field.
+  if (!std::isfinite(v)) return stars(dst, width);
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
   if (res.ec != std::errc()) return stars(dst, width);

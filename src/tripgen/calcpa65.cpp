@@ -2,6 +2,7 @@
 // airport productions, non-home-based origin weights, attractions and special generator trips;
 // then the external stations.
 #include <cmath>
+#include <limits>
 
 #include "platform.h"
 #include "run.h"
@@ -132,8 +133,13 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
   }
 }
 
-// Halves go away from zero.
-long long rounded(double v) { return static_cast<long long>(v >= 0.0 ? v + 0.5 : v - 0.5); }
+// Halves go away from zero. A value too large for any whole number of the ten-column field
+// (or not a number at all) is given one that does not fit it either, so the field shows
+// asterisks rather than an undefined conversion.
+long long rounded(double v) {
+  if (!(std::fabs(v) < 1e15)) return std::numeric_limits<long long>::max();
+  return static_cast<long long>(v >= 0.0 ? v + 0.5 : v - 0.5);
+}
 
 }  // namespace
 

@@ -16,8 +16,8 @@ namespace mirab65 {
 namespace {
 
 using testing::RunResult;
-using testing::TempDir;
 using testing::run_program;
+using testing::TempDir;
 
 const std::string kBanner =
     "\n"

@@ -1,5 +1,5 @@
-// Runs the real program (MIRAB65_BINARY) in a test's own directory and collects its exit status
-// and both output streams.
+// Runs the real program (MIRAB65_BINARY) in a test directory of its own and collects its exit
+// status and both output streams.
 #pragma once
 
 #include <fcntl.h>
@@ -14,11 +14,11 @@
 namespace mirab65::testing {
 
 struct RunResult {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when the program did not end by exiting (a signal)
   std::string out, err;
 };
 
-// Runs the program with `args` in `dir`; status is -1 when it did not end by exiting.
+// Runs the program with `args` in `dir`.
 inline RunResult run_program(const TempDir& dir, const std::vector<std::string>& args) {
   TempDir capture;
   const std::string out_path = (capture.path() / "stdout").string();

@@ -1,0 +1,2 @@
+ FILEIN
+XYR

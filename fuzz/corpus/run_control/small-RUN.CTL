@@ -1,0 +1,7 @@
+XY
+35A
+   5
+   7
+   1
+FUZZ REGION
+99

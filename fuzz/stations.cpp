@@ -1,0 +1,17 @@
+// The external station reader of the production pass on a fuzzed station file.
+#include "readers.h"
+
+namespace mirab65::fuzz {
+namespace {
+void read(Scratch& s) {
+  s.open_report();
+  InputFile in(s.path(), "ZDATA4B.35A");
+  read_external_stations(s.state(), in);
+}
+}  // namespace
+
+const FileTarget& file_target() {
+  static const FileTarget t{"ZDATA4B.35A", nothing, read};
+  return t;
+}
+}  // namespace mirab65::fuzz
