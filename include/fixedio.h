@@ -22,8 +22,26 @@ struct FatalStop {};
 // range): the run ends and the text goes to standard error.
 class Diagnostic : public std::runtime_error {
  public:
-  explicit Diagnostic(const std::string& what) : std::runtime_error(what) {}
+  // `placed`: the text already says where the fault is (a file and line, or a file). A subscript
+  // out of range or an overflowing value does not; the reader or zone loop that meets it adds it.
+  explicit Diagnostic(const std::string& what, bool placed = true) : std::runtime_error(what), placed_(placed) {}
+  bool placed() const { return placed_; }
+
+ private:
+  bool placed_;
 };
+
+// Runs `body`; a diagnostic raised in it that does not say where yet is said to concern the
+// place that `place()` names (made only then, so the common path costs nothing).
+template <typename Body, typename Place>
+void placing(Place&& place, Body&& body) {
+  try {
+    body();
+  } catch (const Diagnostic& d) {
+    if (d.placed()) throw;
+    throw Diagnostic(place() + ": " + d.what());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layouts
@@ -139,6 +157,14 @@ class InputFile {
   const std::string& name() const { return name_; }
   long line_number() const { return line_; }
   Where where() const { return Where{name_, line_}; }
+  // "FILE:LINE" of the line read last.
+  std::string place() const { return name_ + ":" + std::to_string(line_); }
+  // Runs `body` on the record read last: a subscript out of range or an overflow met there is
+  // reported at that record.
+  template <typename Body>
+  void for_record(Body&& body) const {
+    placing([this] { return place(); }, body);
+  }
   [[noreturn]] void past_end() const;
 
  private:

@@ -113,7 +113,8 @@ class Table {
 inline void subscript_error(const char* table, int which, int rank, long value, const Bounds& b) {
   std::string where = rank > 1 ? "subscript " + std::to_string(which) + " of " : "the subscript of ";
   std::string side = value < b.lo ? "below its lower bound " + std::to_string(b.lo) : "above its upper bound " + std::to_string(b.hi);
-  throw Diagnostic("subscript out of range: " + where + "table " + table + " is " + std::to_string(value) + ", " + side);
+  throw Diagnostic("subscript out of range: " + where + "table " + table + " is " + std::to_string(value) + ", " + side,
+                   false);
 }
 
 }  // namespace mirab65
@@ -125,7 +126,7 @@ namespace mirab65 {
 inline void add_int(int& total, long long v, const char* what) {
   long long sum = static_cast<long long>(total) + v;
   if (sum > 2147483647LL || sum < -2147483648LL)
-    throw Diagnostic(std::string("the total ") + what + " exceeds the range of a 32-bit integer");
+    throw Diagnostic(std::string("the total ") + what + " exceeds the range of a 32-bit integer", false);
   total = static_cast<int>(sum);
 }
 
@@ -135,7 +136,7 @@ inline int whole(double v, const char* what) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) {
     char value[32];
     std::snprintf(value, sizeof value, "%.9g", v);
-    throw Diagnostic(std::string(what) + " (" + value + ") exceeds the range of a 32-bit integer");
+    throw Diagnostic(std::string(what) + " (" + value + ") exceeds the range of a 32-bit integer", false);
   }
   return static_cast<int>(v);
 }

@@ -107,12 +107,14 @@ class SchoolStep {
         ROLL[t] = rec.i(3 + t);
         TPSTUD[t] = rec.f(6 + t);
       }
-      const int a = s_.zones.AT(rec.i(0));
-      for (int t = 1; t <= 3; ++t)
-        if (TPSTUD[t] <= 0.01f) TPSTUD[t] = s_.rates.ARATE(4, 5, a);  // the regional rate
-      for (int t = 1; t <= 3; ++t) add_int(sc_.TROLL(t), ROLL[t], "TROLL");
-      add_int(s_.run.SCHENR, static_cast<long long>(ROLL[1]) + ROLL[2] + ROLL[3], "SCHENR");
-      for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
+      school.for_record([&] {
+        const int a = s_.zones.AT(rec.i(0));
+        for (int t = 1; t <= 3; ++t)
+          if (TPSTUD[t] <= 0.01f) TPSTUD[t] = s_.rates.ARATE(4, 5, a);  // the regional rate
+        for (int t = 1; t <= 3; ++t) add_int(sc_.TROLL(t), ROLL[t], "TROLL");
+        add_int(s_.run.SCHENR, static_cast<long long>(ROLL[1]) + ROLL[2] + ROLL[3], "SCHENR");
+        for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
+      });
 
       Production p{};
       if (!next_production(prods, production_record_, p)) return;
@@ -251,7 +253,8 @@ class SchoolStep {
       // A type whose trips were not computed for this zone gets no record.
       for (int t = 1; t <= 3; ++t) {
         if (!computed[t] || std::trunc(sc_.P(t)) == 0.0f) continue;
-        trips.write(kTrip, {p.zone, sc_.D(t), 1, whole(sc_.P(t) + 0.5f, "a zone's school trips")});
+        placing([&] { return "zone " + std::to_string(p.zone); },
+                [&] { trips.write(kTrip, {p.zone, sc_.D(t), 1, whole(sc_.P(t) + 0.5f, "a zone's school trips")}); });
       }
     }
   }

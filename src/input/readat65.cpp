@@ -31,8 +31,10 @@ void read_area_types(State& s) {
     parse_record(kAreaType, text, rec, in.where());
     int zone = rec.i(0);
     if (zone > s.alt.ZONESI) break;  // the rest of the file belongs to no internal zone
-    z.AT(zone) = rec.i(1);
-    z.KTERM(zone) = rec.i(2);
+    in.for_record([&] {
+      z.AT(zone) = rec.i(1);
+      z.KTERM(zone) = rec.i(2);
+    });
   }
 }
 
@@ -50,7 +52,7 @@ void read_households(State& s) {
                   {},
                   {"ABNORMAL STOP"}});
     int zone = rec.i(0);
-    z.RTAZ(zone) = rec.i(1);
+    in.for_record([&] { z.RTAZ(zone) = rec.i(1); });
     z.HH0C(zone) = rec.i(2);
     z.HHWC(zone) = rec.i(3);
     z.V0C(zone) = rec.i(4);
@@ -83,7 +85,7 @@ void read_employment(State& s) {
                   {},
                   {"ABNORMAL STOP"}});
     int itaz = rec.i(1);
-    z.EIND(itaz) = rec.i(2);
+    in.for_record([&] { z.EIND(itaz) = rec.i(2); });
     z.ECOM(itaz) = rec.i(3);
     z.ESER(itaz) = rec.i(4);
     z.ETOT(itaz) = rec.i(5);

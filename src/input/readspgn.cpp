@@ -32,7 +32,7 @@ void READSPGN(State& s) {
     if (type == 'C' || type == 'c') continue;
     if (type == '3') {
       parse_record(kGenerator, record, rec, in.where());
-      g.SPGEN(d, 0) = rec.i(1);
+      in.for_record([&] { g.SPGEN(d, 0) = rec.i(1); });
       g.SPGENFL(d, 1) = rec.a(2)[0];
       g.SPGENFL(d, 2) = rec.a(3)[0];
       for (int item = 1; item <= 19; ++item) g.SPGEN(d, item) = rec.i(3 + item);
@@ -41,7 +41,7 @@ void READSPGN(State& s) {
       ++d;
     } else if (type == 'A') {
       parse_record(kAirport, record, rec, in.where());
-      g.PLANE(rec.i(1)) = rec.i(2);
+      in.for_record([&] { g.PLANE(rec.i(1)) = rec.i(2); });
     } else {
       break;
     }

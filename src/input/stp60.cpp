@@ -169,7 +169,7 @@ void STP60(State& s) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
     if (counted) {
-      NUMREC(number) += 1;
+      in.for_record([&] { NUMREC(number) += 1; });
       MAXREC = std::max(MAXREC, number);
     }
     records.push_back({number, n});

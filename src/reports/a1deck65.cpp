@@ -33,11 +33,13 @@ void A1DECK65(State& s) {
   Record rec;
   for (int i = 1; i <= s.alt.ZONESI; ++i) {
     if (!autotem.read(kAutoShares, rec)) break;  // a short file ends the internal zones
-    const int Z = rec.i(0);
-    int A[3], B[3];
-    whole_shares(rec.f(1), rec.f(2), rec.f(3), A);
-    whole_shares(rec.f(4), rec.f(5), rec.f(6), B);
-    deck.write(kDeck, {Z, z.KTERM(Z), z.PPK(i), z.POPK(i), A[0], A[1], A[2], B[0], B[1], B[2], z.EXURB(i)});
+    autotem.for_record([&] {
+      const int Z = rec.i(0);
+      int A[3], B[3];
+      whole_shares(rec.f(1), rec.f(2), rec.f(3), A);
+      whole_shares(rec.f(4), rec.f(5), rec.f(6), B);
+      deck.write(kDeck, {Z, z.KTERM(Z), z.PPK(i), z.POPK(i), A[0], A[1], A[2], B[0], B[1], B[2], z.EXURB(i)});
+    });
   }
 
   std::string line;

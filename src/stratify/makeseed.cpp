@@ -48,65 +48,69 @@ void MAKESEED(State& s) {
       zone = rec.i(0);
       for (size_t n = 0; n < 56; ++n) v[n] = rec.f(1 + n);
     }
-    for (int k = 0; k <= 1; ++k) {
-      for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
-      for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
-    }
-    st.REF0(zone) = 0;
+    stp.for_record([&] {
+      for (int k = 0; k <= 1; ++k) {
+        for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
+        for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
+      }
+      st.REF0(zone) = 0;
+    });
   }
 
   const bool base = s.SCEN == "BASE    ";
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
-    int d = z.RTAZ(zn);
-    if (st.REF0(d)) {
-      s.con.write(kNotInStp, {zn, d});
-      d = 0;
-    }
-    if (base) d = zn;  // in the base scenario every zone is its own reference zone
-
-    // Averages per household; a class without households divides by 1.
-    int h0 = z.HH0C(zn) == 0 ? 1 : z.HH0C(zn);
-    int h1 = z.HHWC(zn) == 0 ? 1 : z.HHWC(zn);
-    float fh0 = static_cast<float>(h0), fh1 = static_cast<float>(h1);
-    ZoneAverages avg{static_cast<float>(z.V0C(zn)) / fh0, static_cast<float>(z.VWC(zn)) / fh1,
-                     static_cast<float>(z.W0C(zn)) / fh0, static_cast<float>(z.WWC(zn)) / fh1,
-                     static_cast<float>(z.P0C(zn)) / fh0, static_cast<float>(z.PWC(zn)) / fh1};
-
-    for (int k = 0; k <= 1; ++k) {
-      for (int j = 1; j <= 12; ++j) st.SEEDW(j, k) = st.XW(j, k, d);
-      for (int j = 1; j <= 16; ++j) st.SEEDP(j, k) = st.XP(j, k, d);
-    }
-    GETSUM(st.SEEDW, st.SEEDP, avg, s.rates, st.shares);
-
-    // Observed auto ownership replaces the auto targets while the file lasts.
-    if (aown) {
-      if (aown->read(kAutoOwnership, rec)) {
-        FreeLine line{rec.i(0)};
-        for (int k = 0; k <= 1; ++k)
-          for (int a = 0; a <= 3; ++a) {
-            st.shares.VSHR(a, k) = 100.0f * rec.f(1 + 4 * k + a);
-            line.emplace_back(st.shares.VSHR(a, k));
-          }
-        s.con.say(line);
-      } else {
-        aown.reset();
+    placing([zn] { return "zone " + std::to_string(zn); }, [&] {
+      int d = z.RTAZ(zn);
+      if (st.REF0(d)) {
+        s.con.write(kNotInStp, {zn, d});
+        d = 0;
       }
-    }
+      if (base) d = zn;  // in the base scenario every zone is its own reference zone
 
-    PREFRAT(st.SEEDW, st.SEEDP, st.shares);
+      // Averages per household; a class without households divides by 1.
+      int h0 = z.HH0C(zn) == 0 ? 1 : z.HH0C(zn);
+      int h1 = z.HHWC(zn) == 0 ? 1 : z.HHWC(zn);
+      float fh0 = static_cast<float>(h0), fh1 = static_cast<float>(h1);
+      ZoneAverages avg{static_cast<float>(z.V0C(zn)) / fh0, static_cast<float>(z.VWC(zn)) / fh1,
+                       static_cast<float>(z.W0C(zn)) / fh0, static_cast<float>(z.WWC(zn)) / fh1,
+                       static_cast<float>(z.P0C(zn)) / fh0, static_cast<float>(z.PWC(zn)) / fh1};
 
-    for (int k = 0; k <= 1; ++k) {
-      auto w = [&](int j) { return st.SEEDW(j, k); };
-      cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
-    }
-    hh.write(zn, st.SEEDW, st.SEEDP);
+      for (int k = 0; k <= 1; ++k) {
+        for (int j = 1; j <= 12; ++j) st.SEEDW(j, k) = st.XW(j, k, d);
+        for (int j = 1; j <= 16; ++j) st.SEEDP(j, k) = st.XP(j, k, d);
+      }
+      GETSUM(st.SEEDW, st.SEEDP, avg, s.rates, st.shares);
 
-    const int households[2] = {z.HH0C(zn), z.HHWC(zn)};
-    for (int k = 0; k <= 1; ++k) {
-      float n = static_cast<float>(households[k]);
-      for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
-      for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
-    }
+      // Observed auto ownership replaces the auto targets while the file lasts.
+      if (aown) {
+        if (aown->read(kAutoOwnership, rec)) {
+          FreeLine line{rec.i(0)};
+          for (int k = 0; k <= 1; ++k)
+            for (int a = 0; a <= 3; ++a) {
+              st.shares.VSHR(a, k) = 100.0f * rec.f(1 + 4 * k + a);
+              line.emplace_back(st.shares.VSHR(a, k));
+            }
+          s.con.say(line);
+        } else {
+          aown.reset();
+        }
+      }
+
+      PREFRAT(st.SEEDW, st.SEEDP, st.shares);
+
+      for (int k = 0; k <= 1; ++k) {
+        auto w = [&](int j) { return st.SEEDW(j, k); };
+        cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
+      }
+      hh.write(zn, st.SEEDW, st.SEEDP);
+
+      const int households[2] = {z.HH0C(zn), z.HHWC(zn)};
+      for (int k = 0; k <= 1; ++k) {
+        float n = static_cast<float>(households[k]);
+        for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
+        for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
+      }
+    });
   }
 
   cells.close();

@@ -75,50 +75,52 @@ void READRATE(State& s) {
   Record rec;
   while (in.next_line(line)) {
     char type = line.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-    switch (type) {
-      case 'P':
-        parse_record(kProduction, line, rec, in.where());
-        production_record(r, rec);
-        break;
-      case 'A':
-      case 'O': {
-        parse_record(kAttraction, line, rec, in.where());
-        int p = rec.i(1), at = rec.i(2);
-        auto& table = type == 'A' ? r.ARATE : r.ORATE;
-        for (int v = 1; v <= 7; ++v) table(p, v, at) = rec.f(2 + v);
-        break;
-      }
-      case 'V': {
-        parse_record(kAverages, line, rec, in.where());
-        int k = rec.i(0);
-        r.AVGV(k) = rec.f(1);
-        r.AVGW(k) = rec.f(2);
-        r.AVGP(k) = rec.f(3);
-        break;
-      }
-      case 'D': {
-        parse_record(kCurve, line, rec, in.where());
-        Where where = in.where();
-        int k = digit_field(rec.a(0), where, 6);
-        int veh = digit_field(rec.a(1), where, 10);
-        int wrk = digit_field(rec.a(2), where, 14);
-        int per = digit_field(rec.a(3), where, 18);
-        // The family is chosen by the columns filled: workers, else persons, else vehicles.
-        Table<float, 3>* family = &r.VEHCV;
-        int curve = veh;
-        if (rec.a(2)[0] != ' ') {
-          family = &r.WRKCV;
-          curve = wrk;
-        } else if (rec.a(3)[0] != ' ') {
-          family = &r.PERCV;
-          curve = per;
+    in.for_record([&] {
+      switch (type) {
+        case 'P':
+          parse_record(kProduction, line, rec, in.where());
+          production_record(r, rec);
+          break;
+        case 'A':
+        case 'O': {
+          parse_record(kAttraction, line, rec, in.where());
+          int p = rec.i(1), at = rec.i(2);
+          auto& table = type == 'A' ? r.ARATE : r.ORATE;
+          for (int v = 1; v <= 7; ++v) table(p, v, at) = rec.f(2 + v);
+          break;
         }
-        for (int c = 1; c <= 4; ++c) (*family)(k, curve, c) = rec.f(3 + c);
-        break;
+        case 'V': {
+          parse_record(kAverages, line, rec, in.where());
+          int k = rec.i(0);
+          r.AVGV(k) = rec.f(1);
+          r.AVGW(k) = rec.f(2);
+          r.AVGP(k) = rec.f(3);
+          break;
+        }
+        case 'D': {
+          parse_record(kCurve, line, rec, in.where());
+          Where where = in.where();
+          int k = digit_field(rec.a(0), where, 6);
+          int veh = digit_field(rec.a(1), where, 10);
+          int wrk = digit_field(rec.a(2), where, 14);
+          int per = digit_field(rec.a(3), where, 18);
+          // The family is chosen by the columns filled: workers, else persons, else vehicles.
+          Table<float, 3>* family = &r.VEHCV;
+          int curve = veh;
+          if (rec.a(2)[0] != ' ') {
+            family = &r.WRKCV;
+            curve = wrk;
+          } else if (rec.a(3)[0] != ' ') {
+            family = &r.PERCV;
+            curve = per;
+          }
+          for (int c = 1; c <= 4; ++c) (*family)(k, curve, c) = rec.f(3 + c);
+          break;
+        }
+        default:
+          break;  // comments and anything else
       }
-      default:
-        break;  // comments and anything else
-    }
+    });
   }
 }
 

@@ -178,71 +178,73 @@ void CALCPA65(State& s) {
                   {"PER TRIVOK.CTL NUMBER OF INTERNAL ZONES = ", ZONESI},
                   {},
                   {"ABNORMAL STOP"}});
-    const int a = z.AT(I);
-    if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
+    placing([I] { return "zone " + std::to_string(I); }, [&] {
+      const int a = z.AT(I);
+      if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
 
-    school.read_required(kSchool, rec);
-    const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
-    add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
-    add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
-    add_int(run.TOTSER, z.ESER(I), "TOTSER");
-    add_int(run.TOTEMP, z.ETOT(I), "TOTEMP");
-    if (sch.zone != I)
-      s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
+      school.read_required(kSchool, rec);
+      const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
+      add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
+      add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
+      add_int(run.TOTSER, z.ESER(I), "TOTSER");
+      add_int(run.TOTEMP, z.ETOT(I), "TOTEMP");
+      if (sch.zone != I)
+        s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
 
-    const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
-    long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
-    ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
-                      HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
-    add_int(t.TP0C, z.P0C(I), "TP0C");
-    add_int(t.TPWC, z.PWC(I), "TPWC");
-    add_int(t.TW0C, z.W0C(I), "TW0C");
-    add_int(t.TWWC, z.WWC(I), "TWWC");
-    add_int(t.TESER, z.ESER(I), "TESER");
-    add_int(t.TV0C, z.V0C(I), "TV0C");
-    add_int(t.TVWC, z.VWC(I), "TVWC");
-    add_int(t.TEIND, z.EIND(I), "TEIND");
-    add_int(t.TECOM, z.ECOM(I), "TECOM");
-    add_int(t.THM, work.HM, "THM");
-    add_int(t.THH0C, z.HH0C(I), "THH0C");
-    add_int(t.THHWC, z.HHWC(I), "THHWC");
-    add_int(run.TOTPOP, static_cast<long long>(z.P0C(I)) + z.PWC(I), "TOTPOP");
-    run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
-    run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
+      const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
+      long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
+      ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
+                        HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
+      add_int(t.TP0C, z.P0C(I), "TP0C");
+      add_int(t.TPWC, z.PWC(I), "TPWC");
+      add_int(t.TW0C, z.W0C(I), "TW0C");
+      add_int(t.TWWC, z.WWC(I), "TWWC");
+      add_int(t.TESER, z.ESER(I), "TESER");
+      add_int(t.TV0C, z.V0C(I), "TV0C");
+      add_int(t.TVWC, z.VWC(I), "TVWC");
+      add_int(t.TEIND, z.EIND(I), "TEIND");
+      add_int(t.TECOM, z.ECOM(I), "TECOM");
+      add_int(t.THM, work.HM, "THM");
+      add_int(t.THH0C, z.HH0C(I), "THH0C");
+      add_int(t.THHWC, z.HHWC(I), "THHWC");
+      add_int(run.TOTPOP, static_cast<long long>(z.P0C(I)) + z.PWC(I), "TOTPOP");
+      run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
+      run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
 
-    SESPGEN(s, I, generators.of(I), work);
+      SESPGEN(s, I, generators.of(I), work);
 
-    Trips P{}, A{};
-    AutoShares shares;
-    household_productions(s, I, cells, HMS, P, shares);
-    autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
+      Trips P{}, A{};
+      AutoShares shares;
+      household_productions(s, I, cells, HMS, P, shares);
+      autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
 
-    P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
-    t.UNP(I, 9) = P[9];
+      P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
+      t.UNP(I, 9) = P[9];
 
-    origin_weights(s, I, a, work);
-    attractions(s, I, a, work, sch, A);
-    for (int K = 10; K <= 12; ++K) t.UNP(I, K) = A[K];
+      origin_weights(s, I, a, work);
+      attractions(s, I, a, work, sch, A);
+      for (int K = 10; K <= 12; ++K) t.UNP(I, K) = A[K];
 
-    PASPGEN(s, I, generators.of(I), P, A);
-    // Truck productions equal truck attractions; a production generator shows only in GENP.
-    for (int K = 10; K <= 12; ++K) P[K] = A[K];
+      PASPGEN(s, I, generators.of(I), P, A);
+      // Truck productions equal truck attractions; a production generator shows only in GENP.
+      for (int K = 10; K <= 12; ++K) P[K] = A[K];
 
-    if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
+      if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
 
-    for (int K = 1; K <= 12; ++K) {
-      t.TOTP(K) = t.TOTP(K) + P[K];
-      t.UNA(I, K) = A[K];
-      t.PX(I, K) = P[K];
-      t.AX(I, K) = A[K];
-      t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
-    }
-    t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
-    t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
+      for (int K = 1; K <= 12; ++K) {
+        t.TOTP(K) = t.TOTP(K) + P[K];
+        t.UNA(I, K) = A[K];
+        t.PX(I, K) = P[K];
+        t.AX(I, K) = A[K];
+        t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
+      }
+      t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
+      t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
 
-    const int J = s.alt.ZONE1 + I - 1;
-    auto zap = [&](int K) { return rounded(run.ZAP(J, K)); };
-    s.zap->write(kZap, {J, zap(1), zap(2), zap(3), zap(4), zap(5), zap(6), zap(7), zap(8)});
+      const int J = s.alt.ZONE1 + I - 1;
+      auto zap = [&](int K) { return rounded(run.ZAP(J, K)); };
+      s.zap->write(kZap, {J, zap(1), zap(2), zap(3), zap(4), zap(5), zap(6), zap(7), zap(8)});
+    });
   }
 
   read_external_stations(s, stations);

@@ -49,15 +49,17 @@ void read_external_stations(State& s, InputFile& in) {
     std::string text = pad(line, kLineWidth);
     if (text[0] != '4') continue;
     ++count;
-    t.ZD4(count) = text.substr(4) + "    ";
+    in.for_record([&] { t.ZD4(count) = text.substr(4) + "    "; });
     parse_record(kStation, text, rec, in.where());
-    const int Z = rec.i(0);
-    const float TP = static_cast<float>(rec.i(1)), TA = static_cast<float>(rec.i(14));
-    for (int K = 1; K <= 12; ++K) {
-      t.PX(Z, K) = static_cast<double>(TP * 0.01f * static_cast<float>(rec.i(1 + K)));
-      t.AX(Z, K) = static_cast<double>(TA * 0.01f * static_cast<float>(rec.i(14 + K)));
-    }
-    last = Z;
+    in.for_record([&] {
+      const int Z = rec.i(0);
+      const float TP = static_cast<float>(rec.i(1)), TA = static_cast<float>(rec.i(14));
+      for (int K = 1; K <= 12; ++K) {
+        t.PX(Z, K) = static_cast<double>(TP * 0.01f * static_cast<float>(rec.i(1 + K)));
+        t.AX(Z, K) = static_cast<double>(TA * 0.01f * static_cast<float>(rec.i(14 + K)));
+      }
+      last = Z;
+    });
   }
   // The file must reach the last zone; a file without stations is right only for a region
   // that has none.

@@ -71,7 +71,7 @@ TEST(Overflow, AutoDeckRemainderBeyondAWholeNumberIsADiagnostic) {
     A1DECK65(d.s);
     ADD_FAILURE() << "the deck was written";
   } catch (const Diagnostic& e) {
-    EXPECT_EQ(std::string(e.what()), "an auto share (-4.1999999e+09) exceeds the range of a 32-bit integer");
+    EXPECT_EQ(std::string(e.what()), "AUTO.TEM:1: an auto share (-4.1999999e+09) exceeds the range of a 32-bit integer");
   }
 }
 
