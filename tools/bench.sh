@@ -46,8 +46,8 @@ def timed(args, cwd):
             os.waitstatus_to_exitcode(status))
 
 rows = []
-for spec in dirs:
-    d, zones, refs = spec.rsplit(',', 2)
+for entry in dirs:
+    d, zones, refs = entry.rsplit(',', 2)
     zones, refs = int(zones), int(refs)
     inputs = os.path.join(d, 'in')
     names = sorted(os.listdir(inputs))
