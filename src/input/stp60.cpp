@@ -94,23 +94,46 @@ struct Unread {
   std::string message;
 };
 
-// The 56 household counts of one reference number being summed: CNTW(1..12, c) and
-// CNTP(1..16, c) of children class c.
+// The 56 household counts of one reference number being summed, in one row of floats:
+// CNTW(1..12, c) at 13c + 1.., CNTP(1..16, c) at 26 + 17c + 1.. for children class c.
 struct Sums {
-  float w[2][13];
-  float p[2][17];
+  static int w_at(int c, int j) { return 13 * c + j; }
+  static int p_at(int c, int j) { return 26 + 17 * c + j; }
+  float w(int c, int j) const { return v[w_at(c, j)]; }
+  float p(int c, int j) const { return v[p_at(c, j)]; }
+  float v[60];
 };
 // Sums start at zero (zeroed memory for the table of all reference numbers).
 using SumsTable = std::vector<Sums, ZeroedAllocator<Sums>>;
 
-// Adds the 176 counts of one record to its cells, in column order.
-void add_record(const std::array<CountCell, kCounts + 1>& cells, const int32_t* counts, Sums& sums) {
+// The counts of a record that hold households, each with the places of its worker cell and its
+// person cell among the floats of `Sums`, in column order.
+struct CountTarget {
+  uint16_t count;   // position in the record, 0-175
+  uint16_t worker;  // offset of CNTW(worker, children) in Sums
+  uint16_t person;  // offset of CNTP(person, children) in Sums
+};
+
+std::vector<CountTarget> count_targets(const std::array<CountCell, kCounts + 1>& cells) {
+  std::vector<CountTarget> targets;
   for (int k = 1; k <= kCounts; ++k) {
     const CountCell& cell = cells[k];
     if (cell.worker == 0) continue;
-    float v = static_cast<float>(counts[k - 1]);
-    sums.w[cell.children][cell.worker] += v;
-    sums.p[cell.children][cell.person] += v;
+    targets.push_back({static_cast<uint16_t>(k - 1), static_cast<uint16_t>(Sums::w_at(cell.children, cell.worker)),
+                       static_cast<uint16_t>(Sums::p_at(cell.children, cell.person))});
+  }
+  return targets;
+}
+
+// Adds the counts of one record to its cells, in column order. A count of 0 changes no sum (the
+// sums are never -0), so it is passed over.
+void add_record(const std::vector<CountTarget>& targets, const int32_t* counts, Sums& sums) {
+  for (const CountTarget& t : targets) {
+    const int32_t c = counts[t.count];
+    if (c == 0) continue;
+    const float v = static_cast<float>(c);
+    sums.v[t.worker] += v;
+    sums.v[t.person] += v;
   }
 }
 
@@ -136,7 +159,7 @@ void STP60(State& s) {
   if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
   InputFile in(s.dir, name);
   OutputFile tem(s.dir, "STP60.TEM");
-  static const auto cells = count_cells();
+  static const auto targets = count_targets(count_cells());
 
   // One read of the file: every record's reference number, and for every reference number the
   // sums of its records' counts in file order. NUMREC counts the records of each number within
@@ -173,7 +196,7 @@ void STP60(State& s) {
       MAXREC = std::max(MAXREC, number);
     }
     records.push_back({number, n});
-    add_record(cells, counts, in_file_order[static_cast<size_t>(number)]);
+    add_record(targets, counts, in_file_order[static_cast<size_t>(number)]);
   }
 
   // The records of each reference number in file order.
@@ -219,7 +242,7 @@ void STP60(State& s) {
     for (int IREF = 0; IREF <= MAXREC; ++IREF) {
       if (!again[static_cast<size_t>(IREF)]) continue;
       for (size_t p : order[static_cast<size_t>(IREF)])
-        add_record(cells, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+        add_record(targets, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
     }
   }
 
@@ -241,8 +264,8 @@ void STP60(State& s) {
       const Sums& sums = again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
                                                          : in_file_order[static_cast<size_t>(IREF)];
       for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w[k][j];
-        for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p[k][j];
+        for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w(k, j);
+        for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p(k, j);
       }
     }
     WRIT(c, IREF, tem);

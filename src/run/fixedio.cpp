@@ -624,38 +624,64 @@ inline char* put_right(char* dst, const char* text, size_t len, size_t width) {
   return dst + width;
 }
 
-// An Iw field at dst: exactly `width` characters.
-char* put_int(char* dst, int64_t v, size_t width) {
-  // Two digits at a time.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char buf[24];
-  char* const end = buf + sizeof buf;
-  char* p = end;
-  uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+// Numeric fields are made in a small buffer, right-aligned at its middle with blanks in front,
+// and copied whole: the destination must have room for kSlack bytes past the start of a field
+// of up to kSlack columns (the bytes past the field are scratch).
+constexpr size_t kSlack = 32;
+
+struct FieldBuffer {
+  char text[2 * kSlack];
+  FieldBuffer() { std::memset(text, ' ', sizeof text); }
+  char* right() { return text + kSlack; }
+};
+
+// Copies the field of `width` columns that ends at the buffer's middle; `len` characters of it
+// are written (len <= width).
+inline char* put_field(char* dst, FieldBuffer& b, size_t len, size_t width) {
+  if (width <= kSlack) {
+    std::memcpy(dst, b.right() - width, kSlack);
+    return dst + width;
+  }
+  return put_right(dst, b.right() - len, len, width);
+}
+
+inline char* stars(char* dst, size_t width) {
+  for (size_t i = 0; i < width; ++i) dst[i] = '*';
+  return dst + width;
+}
+
+// Two digits at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of u, ending just before `end`; returns where they start.
+inline char* put_digits(char* end, uint64_t u) {
   while (u >= 100) {
     const auto r = static_cast<size_t>(u % 100);
     u /= 100;
-    p -= 2;
-    p[0] = kPairs[2 * r];
-    p[1] = kPairs[2 * r + 1];
+    end -= 2;
+    std::memcpy(end, &kPairs[2 * r], 2);
   }
   if (u >= 10) {
-    p -= 2;
-    p[0] = kPairs[2 * u];
-    p[1] = kPairs[2 * u + 1];
+    end -= 2;
+    std::memcpy(end, &kPairs[2 * u], 2);
   } else {
-    *--p = static_cast<char>('0' + u);
+    *--end = static_cast<char>('0' + u);
   }
+  return end;
+}
+
+// An Iw field at dst: exactly `width` characters (with room for kSlack more).
+char* put_int(char* dst, int64_t v, size_t width) {
+  FieldBuffer b;
+  const uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char* p = put_digits(b.right(), u);
   if (v < 0) *--p = '-';
-  const size_t len = static_cast<size_t>(end - p);
-  if (len > width) {
-    for (size_t i = 0; i < width; ++i) dst[i] = '*';
-    return dst + width;
-  }
-  return put_right(dst, p, len, width);
+  const size_t len = static_cast<size_t>(b.right() - p);
+  if (len > width) return stars(dst, width);
+  return put_field(dst, b, len, width);
 }
 
 }  // namespace
@@ -663,8 +689,9 @@ char* put_int(char* dst, int64_t v, size_t width) {
 void append_int(std::string& out, int64_t v, int width) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   const size_t old = out.size();
-  out.resize(old + w);
+  out.resize(old + w + kSlack);
   put_int(out.data() + old, v, w);
+  out.resize(old + w);
 }
 
 std::string format_int(int64_t v, int width) {
@@ -713,41 +740,39 @@ bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
   return true;
 }
 
-inline char* stars(char* dst, size_t width) {
-  for (size_t i = 0; i < width; ++i) dst[i] = '*';
-  return dst + width;
-}
-
-// An Fw.d field at dst: exactly `width` characters.
+// An Fw.d field at dst: exactly `width` characters (with room for kSlack more).
 char* put_real(char* dst, double v, size_t width, int decimals) {
   uint64_t units;
   bool negative;
   if (float_units(v, decimals, units, negative)) {
     // Made from the right: the decimals, the point, the whole part, the sign.
-    char text[32];
-    char* const end = text + sizeof text;
-    char* p = end;
+    FieldBuffer b;
+    char* p = b.right();
     uint64_t u = units;
-    for (int k = 0; k < decimals; ++k) {
+    int k = decimals;
+    for (; k >= 2; k -= 2) {
+      const auto r = static_cast<size_t>(u % 100);
+      u /= 100;
+      p -= 2;
+      std::memcpy(p, &kPairs[2 * r], 2);
+    }
+    if (k == 1) {
       *--p = static_cast<char>('0' + u % 10);
       u /= 10;
     }
     *--p = '.';
     const bool below_one = u == 0;
-    do {
-      *--p = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
+    p = put_digits(p, u);
     if (negative) *--p = '-';
-    size_t len = static_cast<size_t>(end - p);
+    size_t len = static_cast<size_t>(b.right() - p);
     if (len > width && below_one) {
       // The zero before the point is left out when there is no room for it.
       if (negative) p[1] = '-';
-      ++p;
+      p[0] = ' ';
       --len;
     }
     if (len > width) return stars(dst, width);
-    return put_right(dst, p, len, width);
+    return put_field(dst, b, len, width);
   }
   // Infinity and not-a-number fit no field.
   if (!std::isfinite(v)) return stars(dst, width);
@@ -773,8 +798,9 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
 void append_real(std::string& out, double v, int width, int decimals) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   const size_t old = out.size();
-  out.resize(old + w);
+  out.resize(old + w + kSlack);
   put_real(out.data() + old, v, w, decimals);
+  out.resize(old + w);
 }
 
 std::string format_real(double v, int width, int decimals) {
@@ -819,12 +845,12 @@ void format_values(const Layout& layout, const Values& values, std::string& buf,
       switch (it.kind) {
         case Layout::Kind::Int:
           if (v.kind() != Value::Kind::Int) wrong_value(layout, vi);
-          put_int(room(w), v.int_value(), w);
+          put_int(room(w + kSlack), v.int_value(), w);
           len += w;
           break;
         case Layout::Kind::Real:
           if (v.kind() != Value::Kind::Real) wrong_value(layout, vi);
-          put_real(room(w), v.real_value(), w, it.decimals);
+          put_real(room(w + kSlack), v.real_value(), w, it.decimals);
           len += w;
           break;
         default: {

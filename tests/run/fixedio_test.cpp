@@ -482,12 +482,13 @@ TEST(IntegerOutput, RightAlignedWithSignAndAsterisksWhenTooWide) {
   struct Case {
     long long value;
     int width;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
       {42, 5, "   42"},      {0, 3, "  0"},        {-12, 4, " -12"},       {123456, 5, "*****"},
       {12345, 5, "12345"},   {-1234, 5, "-1234"},  {-12345, 5, "*****"},   {-1, 1, "*"},
       {7, 1, "7"},           {INT32_MIN, 11, "-2147483648"},              {10000000000LL, 12, " 10000000000"},
+      {-42, 40, std::string(37, ' ') + "-42"}, {12345, 33, std::string(28, ' ') + "12345"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_int(c.value, c.width), c.text) << c.value << " I" << c.width;
 }
@@ -496,7 +497,7 @@ TEST(RealOutput, RoundedToDecimalsWithTheLeadingZeroOnlyWhenThereIsRoom) {
   struct Case {
     double value;
     int width, decimals;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
       {0.5, 6, 3, " 0.500"},
@@ -533,6 +534,9 @@ TEST(RealOutput, RoundedToDecimalsWithTheLeadingZeroOnlyWhenThereIsRoom) {
       {-0.00004, 7, 4, "-0.0000"},
       {-0.00004, 6, 4, "-.0000"},
       {0.00004, 7, 4, " 0.0000"},
+      // Fields wider than the usual ones.
+      {-0.5, 40, 3, std::string(34, ' ') + "-0.500"},
+      {1234.5, 33, 1, std::string(27, ' ') + "1234.5"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(format_real(c.value, c.width, c.decimals), c.text) << c.value << " F" << c.width << "." << c.decimals;
@@ -557,6 +561,7 @@ TEST(RecordWriter, FieldsSkipsLiteralsAndWhereTheLineEnds) {
       {"A3", {"ABC"}, L{"ABC"}},
       {"F6.3,F4.3", {0.5, 0.5f}, L{" 0.500.500"}},
       {"I2,2X,I2", {1, 2}, L{" 1   2"}},
+      {"I34,F33.2,I3", {-7, 2.5f, 9}, L{std::string(32, ' ') + "-7" + std::string(29, ' ') + "2.50  9"}},
       // A skip that nothing follows does not lengthen the line.
       {"I3,5X", {1}, L{"  1"}},
       {"I3,2X,/,I3,4X", {1, 2}, L{"  1", "  2"}},
