@@ -62,6 +62,7 @@ class Table {
     size_t n = 1;
     for (int d = Rank - 1; d >= 0; --d) {
       stride_[d] = n;
+      span_[d] = static_cast<unsigned long>(bounds_[d].hi - bounds_[d].lo);
       n *= static_cast<size_t>(bounds_[d].hi - bounds_[d].lo + 1);
     }
     if constexpr (std::is_scalar_v<T>) {
@@ -97,9 +98,10 @@ class Table {
       const Bounds& b = bounds_[d];
       // One unsigned comparison tests both bounds: a subscript below lo wraps round to a large value.
       const unsigned long from_lo = static_cast<unsigned long>(subs[d]) - static_cast<unsigned long>(b.lo);
-      if (from_lo > static_cast<unsigned long>(b.hi - b.lo)) [[unlikely]]
+      if (from_lo > span_[d]) [[unlikely]]
         subscript_error(name_, d + 1, Rank, subs[d], b);
-      off += static_cast<size_t>(from_lo) * stride_[d];
+      // The last subscript runs along consecutive cells.
+      off += d == Rank - 1 ? static_cast<size_t>(from_lo) : static_cast<size_t>(from_lo) * stride_[d];
     }
     return off;
   }
@@ -107,6 +109,7 @@ class Table {
   const char* name_;
   std::array<Bounds, Rank> bounds_;
   std::array<size_t, Rank> stride_{};
+  std::array<unsigned long, Rank> span_{};  // hi - lo of each subscript
   std::vector<T, ZeroedAllocator<T>> data_;
 };
 
