@@ -13,8 +13,8 @@ namespace {
 
 using testing::BalanceCase;
 using testing::small_region;
+using testing::blanks;
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
 
 const std::string kPurposes = "        HBW  HBSH  HBSR HBSCH HBUNV   HBO  NHBW  NHBO  AIRP 4Tire    SU  COMB";
 

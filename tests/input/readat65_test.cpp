@@ -8,19 +8,15 @@
 
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
+using testing::num;
 
 // A value right-aligned in `width` columns.
-std::string num(long v, int width) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*ld", width, v);
-  return b;
-}
-
 // An area-type line: zone in 1-4, area type in 10-11, terminal code in 14.
 std::string at_line(int zone, int type, int term) {
   return num(zone, 4) + "     " + num(type, 2) + "  " + num(term, 1) + "\n";

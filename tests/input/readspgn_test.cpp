@@ -9,17 +9,13 @@
 
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
-
-std::string num(long v, int width) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*ld", width, v);
-  return b;
-}
+using testing::num;
 
 struct Gen {
   int zone;

@@ -13,17 +13,13 @@
 
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
-
-std::string num(long v, int width) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*ld", width, v);
-  return b;
-}
+using testing::num;
 
 // A reference-zone record: columns 26-30 as given, then the 176 counts, count k in columns
 // 21 + 10k to 30 + 10k; the counts not given are 0.

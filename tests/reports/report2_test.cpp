@@ -11,28 +11,14 @@
 #include "reports.h"
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
-
-std::string blanks(size_t n) { return std::string(n, ' '); }
-
-std::vector<std::string> crlf_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(pos) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return lines;
-}
+using testing::blanks;
+using testing::crlf_lines;
 
 // A statistics line: every label ends with 11 blanks and is right-aligned in 60 columns, so its
 // text ends in column 49; the value stands in columns 61-69.

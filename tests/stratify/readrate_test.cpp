@@ -11,17 +11,13 @@
 
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
-
-std::string num(long v, int width) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*ld", width, v);
-  return b;
-}
+using testing::num;
 
 // P record: purpose, children class, autos in 2-19, column 20 blank, rates from column 21.
 std::string P(int p, int k, int a, const std::string& rates = " 1.100 2.200 3.300 4.400 5.500", char type = 'P') {

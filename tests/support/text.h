@@ -1,0 +1,36 @@
+// Small text helpers for building input records and reading output files in tests.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace mirab65::testing {
+
+// A whole number right-aligned in `width` columns, as an Iw field holds it.
+inline std::string num(long v, int width) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%*ld", width, v);
+  return b;
+}
+
+inline std::string blanks(size_t n) { return std::string(n, ' '); }
+
+// The lines of a file written with CR LF line ends, without the line ends; a last line without
+// one is marked.
+inline std::vector<std::string> crlf_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(pos) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace mirab65::testing
