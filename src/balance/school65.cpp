@@ -68,10 +68,15 @@ class SchoolStep {
 
  private:
   void clear() {
+    // Entries are only ever written in the slots that hold a school zone, so only those are
+    // cleared: the large entry table is not written through at every alternative.
+    for (int t = 1; t <= 3; ++t)
+      for (int s = 1; s <= kSlots; ++s)
+        if (sc_.SCHTAZ(t, s) != 0)
+          for (int k = 1; k <= kEntries; ++k) sc_.SCHALLOC(t, s, k) = 0;
     sc_.SCHTAZ.fill(0);
     sc_.SCHROLL.fill(0);
     sc_.SCHTOT.fill(0);
-    sc_.SCHALLOC.fill(0);
     sc_.TROLL.fill(0);
     sc_.D.fill(0);
     s_.run.SCHENR = 0;

@@ -284,41 +284,44 @@ int32_t read_int_field(std::string_view field, const Where& where, int first_col
 
 namespace {
 
-// The usual real field: blanks, an optional sign, digits with at most one point, no exponent,
-// and a value of at most 2^24 units of its last decimal with at most 10 decimals. Both the digits
-// and the power of ten are then exact in single precision, so one single-precision division
-// gives the nearest float, as the general conversion does. False for any other field.
+// The usual real field: leading blanks, an optional sign, then nothing but digits with at most
+// one point, no exponent, and a value of at most 2^24 units of its last decimal with at most 10
+// decimals. Both the digits and the power of ten are then exact in single precision, so one
+// single-precision division gives the nearest float, as the general conversion does. A blank
+// field is 0. False for any other field (blanks after the number, for one), which the general
+// conversion then reads.
 bool quick_real(std::string_view field, int decimals, float& out) {
   static const float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const char* p = field.data();
+  const size_t n = field.size();
+  size_t i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  if (i == n) {
+    out = 0.0f;
+    return true;
+  }
+  const bool negative = p[i] == '-';
+  if (negative || p[i] == '+') ++i;
+  // At most nine characters remain: at most nine digits, below 10^9, with no overflow on the way.
+  if (n - i > 9) return false;
   uint32_t digits = 0;
-  int count = 0, fraction = 0;
-  bool negative = false, sign = false, point = false;
-  for (char c : field) {
-    if (c == ' ') continue;
-    unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+  size_t point = n;  // where the point stands; n for none
+  int count = 0;
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
     if (d <= 9) {
-      if (digits >= (1u << 24) / 10 + 1) return false;  // might pass 2^24: the general path
       digits = digits * 10 + d;
       ++count;
-      if (point) ++fraction;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else if ((c == '-' || c == '+') && !sign && count == 0 && !point) {
-      sign = true;
-      negative = c == '-';
+    } else if (p[i] == '.' && point == n) {
+      point = i;
     } else {
       return false;
     }
   }
-  if (count == 0) {
-    if (sign || point) return false;  // a sign or a point alone: the general path
-    out = 0.0f;                       // a blank field
-    return true;
-  }
-  if (digits > (1u << 24)) return false;
-  const int scale = point ? fraction : decimals;
+  if (count == 0 || digits > (1u << 24)) return false;  // a sign or a point alone, or too many units
+  const int scale = point != n ? static_cast<int>(n - 1 - point) : decimals;
   if (scale < 0 || scale > 10) return false;
-  float v = static_cast<float>(digits) / kPowers[scale];
+  const float v = static_cast<float>(digits) / kPowers[scale];
   out = negative ? -v : v;
   return true;
 }

@@ -308,7 +308,12 @@ TEST(SCHOOL65, TotalsOfAnEarlierAlternativeAreCleared) {
   c.s.school.TROLL.fill(1000);
   c.s.run.SCHENR = 1000;
   c.s.school.SCHTAZ(1, 2) = 77;
+  c.s.school.SCHALLOC(1, 2, 500) = 9;
+  c.s.school.SCHTAZ(3, 500) = 4;
+  c.s.school.SCHALLOC(3, 500, 1) = 8;
   c.run();
+  EXPECT_EQ(c.s.school.SCHALLOC(1, 2, 500), 0);
+  EXPECT_EQ(c.s.school.SCHALLOC(3, 500, 1), 0);
   EXPECT_EQ(c.s.school.TROLL(1), 5);
   EXPECT_EQ(c.s.school.TROLL(2), 0);
   EXPECT_EQ(c.s.run.SCHENR, 5);
