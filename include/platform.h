@@ -26,6 +26,10 @@ struct LocalTime {
 };
 LocalTime local_time();
 
+// Standard output takes the program's line feeds as they are written: on Windows it would
+// otherwise turn each into CR LF, and console lines end with LF on every system.
+void plain_line_feeds_on_stdout();
+
 // Results too small to be normal single-precision numbers become zero (and such inputs are
 // taken as zero), as the model's arithmetic expects.
 void enable_flush_to_zero();

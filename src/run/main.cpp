@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  mirab65::platform::plain_line_feeds_on_stdout();
   std::vector<std::string> args = mirab65::platform::arguments(argc, argv);
   try {
     return mirab65::run(args, std::filesystem::current_path(), std::cout, std::cerr);

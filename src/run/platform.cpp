@@ -12,6 +12,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #endif
@@ -92,6 +94,12 @@ LocalTime local_time() {
   localtime_r(&now, &tm);
 #endif
   return LocalTime{tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900};
+}
+
+void plain_line_feeds_on_stdout() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
 }
 
 void enable_flush_to_zero() {
