@@ -107,13 +107,12 @@ run_in() {
   done
 }
 
-# The console of a Windows program ends its lines with CR LF; stdout.txt holds it with LF.
-# Fails when a CR is left elsewhere.
+# The console ends its lines with LF on Windows as on Linux (the output files with CR LF):
+# fails on any CR in it.
 windows_console() {
-  sed 's/\r$//' "$1/stdout.raw" >"$1/stdout.txt"
-  rm "$1/stdout.raw"
+  mv "$1/stdout.raw" "$1/stdout.txt"
   if grep -q $'\r' "$1/stdout.txt"; then
-    echo "  stdout: a CR that is not part of a line end"
+    echo "  stdout: a CR in the console"
     return 1
   fi
 }
@@ -182,9 +181,9 @@ fresh_region "$work"
 rm "$work/ATXY_35.DAT"
 status=0
 (cd "$work" && wine "$exe" RUN.CTL >stdout.raw 2>stderr.txt) || status=$?
-last="$(sed 's/\r$//' "$work/stdout.raw" | tail -n 2)"
+last="$(tail -n 2 "$work/stdout.raw")"
 want=$' FILE ATXX_{Year}.DAT NOT PRESENT\n ABNORMAL STOP'
-if [ "$status" = 1 ] && [ "$last" = "$want" ] && [ ! -s "$work/stderr.txt" ]; then
+if [ "$status" = 1 ] && [ "$last" = "$want" ] && ! grep -q $'\r' "$work/stdout.raw" && [ ! -s "$work/stderr.txt" ]; then
   pass "fatal stop: exit status 1, the console ends with its two lines"
 else
   fail "fatal stop: exit status $status (1 expected), console ends with:"
