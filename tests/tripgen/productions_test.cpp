@@ -205,6 +205,10 @@ TEST(AutoShares, ComeFromTheLastPurposeOfEachGroupWithTripsAboveOneHundredThousa
       // NHBW of 0.000005 trips does not qualify, 0.00002 does
       {{{1, 1, 1}, {7, 7, 0.000005f}}, "  100.00    0.00    0.00    0.00    0.00    0.00"},
       {{{1, 1, 1}, {7, 7, 0.00002f}}, "    0.00    0.00  100.00    0.00    0.00    0.00"},
+      // NHBW trips over cells 1 and 4 adding up to exactly the float 0.00001 do not qualify;
+      // one float more in cell 4 does, with its shares 40/60
+      {{{1, 7, 1}, {7, 1, 4e-6f}, {7, 4, 0x1.92a736p-18f}}, "    0.00    0.00  100.00    0.00    0.00    0.00"},
+      {{{1, 7, 1}, {7, 1, 4e-6f}, {7, 4, 0x1.92a73ap-18f}}, "   40.00   60.00    0.00    0.00    0.00    0.00"},
       // HBSH in cell 1 then NHBO in cell 16: the NHBO shares
       {{{2, 1, 1}, {8, 16, 1}}, "    0.00    0.00    0.00    0.00    0.00  100.00"},
       // HBSH in cell 1, HBO in cell 5, no NHBO: the HBO shares
