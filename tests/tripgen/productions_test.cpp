@@ -185,6 +185,29 @@ TEST(HotelMotelProductions, RaiseProductionsButNotZeroAutoTripsOrShares) {
   EXPECT_EQ(f.zaptem(), zap_record(1, {5, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(HotelMotelProductions, HotelTermLeadsTheSinglePrecisionSumAndAddsItsClassesInOrder) {
+  // A term of 2^24 swallows a later 1 but not an earlier 1 + 1. Zone 1: 2^24 hotel trips and
+  // household trips of 1 in cells 1 and 4, added after them: (2^24 + 1) + 1 = 2^24. Zone 2:
+  // one unit of each of the first two classes and 2^24 of the third: (1 + 1) + 2^24.
+  PassFixture f(2);
+  f.s.zones.HH0C(1) = 1;
+  f.s.zones.HMOC(1) = 1 << 24;
+  f.W(1, 1, 1) = 100;
+  f.W(1, 4, 1) = 100;
+  f.s.rates.PRATEW(1, 1, 0) = 1;
+  f.s.rates.PRATEW(1, 4, 0) = 1;
+  f.s.rates.HOTRAT(1) = 1;
+  f.s.zones.BHMOC(2) = 1;
+  f.s.zones.RHMOC(2) = 1;
+  f.s.zones.MHMOC(2) = 1 << 24;
+  f.s.rates.HMBRAT(2) = 1;
+  f.s.rates.HMLRAT(2) = 1;
+  f.s.rates.HMMRAT(2) = 1;
+  f.run();
+  EXPECT_EQ(f.s.pass.PX(1, 1), 16777216.0);
+  EXPECT_EQ(f.s.pass.PX(2, 2), 16777218.0);
+}
+
 TEST(AutoShares, ComeFromTheLastPurposeOfEachGroupWithTripsAboveOneHundredThousandth) {
   // One household without children. Purposes whose trips sit wholly in one cell; the shares
   // are those of the last purpose (order 1, 7 and 2, 3, 4, 5, 6, 8) whose trips exceed 0.00001.
