@@ -333,6 +333,40 @@ TEST(MAKESEED, BaseScenarioZoneMissingFromALaterFileUsesItsEarlierSeed) {
             " ** Zone     2 Ref Zone     2 not in STP, reset to 0\n");
 }
 
+TEST(MAKESEED, AutoTargetWithNoSeedCurveToPivotOnCarriesOverFromZoneToZoneAndIntoTheNextAlternative) {
+  // Constant curves except vehicle curve 3, which is 40 x (average - 1.5): zero for a seed
+  // with fewer than 1.5 autos per household. Such a zone keeps the 3+ auto share of the zone
+  // before it, in the same alternative or, for the first zone, in the previous one.
+  ref::Curves cv = flat_curves();
+  for (int k = 0; k <= 1; ++k) cv.veh[k][3] = {0.0f, 40.0f, 0.0f, 0.0f};
+  cv.avgv[0] = cv.avgv[1] = 1.5f;
+  const std::vector<float> many_autos = {5, 5, 0, 10, 10, 0, 10, 10, 0, 20, 20, 10};  // 2.2 per household
+  const std::vector<float> few_autos = {20, 20, 0, 20, 20, 0, 10, 5, 0, 3, 2, 0};     // 0.86 per household
+  const std::vector<float> persons(16, 6.25f);
+  const StpSeed high = StpSeed::cells(many_autos, many_autos, persons, persons);
+  const StpSeed low = StpSeed::cells(few_autos, few_autos, persons, persons);
+
+  Strat t(3, "BASE    ", cv);
+  t.zone(1, {1, 120, 80, 250, 190, 95, 130, 230, 330});
+  t.zone(2, {2, 60, 140, 70, 300, 40, 210, 100, 610});
+  t.zone(3, {3, 200, 10, 90, 4, 160, 17, 380, 44});
+  t.stp({{1, high}, {2, low}, {3, low}});
+  MAKESEED(t.s);
+  t.model({1, 2, 3});
+  t.expect_hh_tem();
+  EXPECT_EQ(t.cells_file(), t.expected_cells());
+  // Zone 2 balanced towards a 3+ auto target although its seed curve gave none to pivot on.
+  EXPECT_GT(t.expected[1].cells.w[0][9] + t.expected[1].cells.w[0][10], 5.0f);
+
+  t.stp({{1, low}, {2, high}, {3, low}});
+  MAKESEED(t.s);
+  t.model({1, 2, 3});
+  t.expect_hh_tem();
+  EXPECT_EQ(t.cells_file(), t.expected_cells());
+  for (int k = 0; k <= 1; ++k)
+    for (int a = 0; a <= 3; ++a) EXPECT_SAME_FLOAT(t.s.strat.shares.VSHR(a, k), t.carried.v[k][a]);
+}
+
 TEST(MAKESEED, StpWorkFileIsDeletedAtTheEnd) {
   Strat t(1, "BASE    ", general_curves());
   t.stp({{1, StpSeed::spread(1)}});

@@ -161,6 +161,43 @@ TEST(OriginWeights, HaveNoSchoolTermAndLeaveTheNonHomeBasedAttractionsToTheirOwn
   EXPECT_EQ(f.s.pass.AX(1, 8), 0.0);
 }
 
+TEST(Attractions, TermsAreAddedInSinglePrecisionInTheirOwnOrder) {
+  // A term of 2^24 swallows a later 1 but not an earlier 1 + 1. Origin weights add the
+  // industrial term last: (1 + 1) + 2^24. Attractions add it first, (2^24 + 1) + 1, and the
+  // school term last: (1 + 1) + 32 x 2^19.
+  PassFixture f(1);
+  f.s.zones.AT(1) = 1;
+  f.s.zones.EIND(1) = 1 << 24;
+  f.s.zones.ECOM(1) = 1;
+  f.s.zones.ESER(1) = 1;
+  f.school[0] = school_line(1, 1 << 19, 0);
+  set_rates(f.s.rates.ORATE, 7, 1, {1, 1, 1, 0, 0, 0, 0});
+  set_rates(f.s.rates.ARATE, 1, 1, {1, 1, 1, 0, 0, 0, 0});
+  set_rates(f.s.rates.ARATE, 2, 1, {0, 1, 1, 0, 32, 0, 0});
+  f.run();
+  EXPECT_EQ(f.s.pass.ORI(1, 1), 16777218.0);
+  EXPECT_EQ(f.s.pass.AX(1, 1), 16777216.0);
+  EXPECT_EQ(f.s.pass.AX(1, 2), 16777218.0);
+}
+
+TEST(Attractions, HouseholdsAreConvertedAfterAddingAndHotelUnitsBeforeAdding) {
+  // H is the integer sum 2^24 + 1 + 1 converted to a real; the hotel/motel classes are each
+  // converted and then added, (2^24 + 1) + 1 in single precision, and HM is that sum made whole.
+  // The dwelling unit result adds each count as a real: (0 + 2^24 + 1) + 1.
+  PassFixture f(1);
+  f.s.zones.HH0C(1) = (1 << 24) + 1;
+  f.s.zones.HHWC(1) = 1;
+  f.s.zones.BHMOC(1) = (1 << 24) + 1;
+  f.s.zones.RHMOC(1) = 1;
+  f.s.rates.ARATE(6, 6, 1) = 1;
+  f.s.rates.ARATE(8, 7, 1) = 1;
+  f.run();
+  EXPECT_EQ(f.s.pass.AX(1, 6), 16777218.0);
+  EXPECT_EQ(f.s.pass.AX(1, 8), 16777216.0);
+  EXPECT_EQ(f.s.pass.THM, 1 << 24);
+  EXPECT_EQ(f.s.run.TOTHH, 16777216.0f);
+}
+
 TEST(SpecialGeneratorRemoval, LowersCommercialServiceTotalHouseholdsAndHotelUnitsButNeverIndustrial) {
   // A generator without trips (kind X, treatment *) holding 100 total, 50 commercial and 60
   // service jobs, 999 students, 200 dwelling units and 10 hotel/motel units. Working values:

@@ -58,6 +58,52 @@ TEST(HouseholdProductions, PersonCellsUseBothChildrenClasses) {
   EXPECT_EQ(f.autotem(), auto_record(1, "    0.00    0.00    0.00   50.00    0.00   50.00"));
 }
 
+TEST(HouseholdProductions, CellTripsAndTheirSumsAreSinglePrecisionStepByStepBitForBit) {
+  // Uneven rates, cells and household counts over many zones, so that another grouping of the
+  // products, a division by 100 in place of the product with the float 0.01, a double
+  // constant or another order of the sums changes some result in its last bit. Written out:
+  // T(j) = ((rate0 x N0) x cell1 + (rate1 x N1) x cell2) x 0.01f, P = T(1) + T(2) + ... left
+  // to right, the no-auto trips G0 = T(1) + T(2) + T(3) (persons: + T(4)).
+  const int zones = 40;
+  PassFixture f(zones);
+  auto uneven = [](int i, float scale) { return scale * static_cast<float>((i * 7919) % 997 + 3) / 997.0f; };
+  for (int j = 1; j <= 12; ++j)
+    for (int c = 0; c <= 1; ++c) f.s.rates.PRATEW(1, j, c) = uneven(j + 13 * c, 2.3f);
+  for (int j = 1; j <= 16; ++j)
+    for (int c = 0; c <= 1; ++c) f.s.rates.PRATEP(2, j, c) = uneven(j + 17 * c + 50, 1.7f);
+  for (int z = 1; z <= zones; ++z) {
+    f.s.zones.HH0C(z) = 37 + 13 * z;
+    f.s.zones.HHWC(z) = 1000 - 11 * z;
+    for (int c = 1; c <= 2; ++c) {
+      for (int j = 1; j <= 12; ++j) f.W(z, j, c) = uneven(z * 31 + j * 3 + c, 16.6f);
+      for (int j = 1; j <= 16; ++j) f.P(z, j, c) = uneven(z * 29 + j * 5 + c + 400, 12.5f);
+    }
+  }
+  f.run();
+  for (int z = 1; z <= zones; ++z) {
+    const float N0 = static_cast<float>(f.s.zones.HH0C(z)), N1 = static_cast<float>(f.s.zones.HHWC(z));
+    auto trips = [&](const Table<float, 3>& rate, int K, int cells, auto cell) {
+      float P = 0.0f, G0 = 0.0f;
+      const int no_auto = cells == 12 ? 3 : 4;
+      for (int j = 1; j <= cells; ++j) {
+        const float first = rate(K, j, 0) * N0;
+        const float second = rate(K, j, 1) * N1;
+        const float sum = first * cell(j, 1) + second * cell(j, 2);
+        const float T = sum * 0.01f;
+        P = P + T;
+        if (j <= no_auto) G0 = G0 + T;
+      }
+      return std::pair<double, double>(P, G0);
+    };
+    const auto [hbw, hbw_zero] = trips(f.s.rates.PRATEW, 1, 12, [&](int j, int c) { return f.W(z, j, c); });
+    const auto [hbsh, hbsh_zero] = trips(f.s.rates.PRATEP, 2, 16, [&](int j, int c) { return f.P(z, j, c); });
+    EXPECT_EQ(f.s.pass.PX(z, 1), hbw) << "zone " << z;
+    EXPECT_EQ(f.s.run.ZAP(z, 1), hbw_zero) << "zone " << z;
+    EXPECT_EQ(f.s.pass.PX(z, 2), hbsh) << "zone " << z;
+    EXPECT_EQ(f.s.run.ZAP(z, 2), hbsh_zero) << "zone " << z;
+  }
+}
+
 TEST(HouseholdProductions, ZoneWithoutHouseholdsOrHotelUnitsHasZerosAndNoSharesOfTheZoneBefore) {
   // Zone 1 has one household in the no-auto cells of every group; zone 2 has the same cells
   // and rates but no households: all its productions, shares and zero-auto trips are 0.
@@ -185,6 +231,29 @@ TEST(HotelMotelProductions, RaiseProductionsButNotZeroAutoTripsOrShares) {
   EXPECT_EQ(f.zaptem(), zap_record(1, {5, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(HotelMotelProductions, HotelTermLeadsTheSinglePrecisionSumAndAddsItsClassesInOrder) {
+  // A term of 2^24 swallows a later 1 but not an earlier 1 + 1. Zone 1: 2^24 hotel trips and
+  // household trips of 1 in cells 1 and 4, added after them: (2^24 + 1) + 1 = 2^24. Zone 2:
+  // one unit of each of the first two classes and 2^24 of the third: (1 + 1) + 2^24.
+  PassFixture f(2);
+  f.s.zones.HH0C(1) = 1;
+  f.s.zones.HMOC(1) = 1 << 24;
+  f.W(1, 1, 1) = 100;
+  f.W(1, 4, 1) = 100;
+  f.s.rates.PRATEW(1, 1, 0) = 1;
+  f.s.rates.PRATEW(1, 4, 0) = 1;
+  f.s.rates.HOTRAT(1) = 1;
+  f.s.zones.BHMOC(2) = 1;
+  f.s.zones.RHMOC(2) = 1;
+  f.s.zones.MHMOC(2) = 1 << 24;
+  f.s.rates.HMBRAT(2) = 1;
+  f.s.rates.HMLRAT(2) = 1;
+  f.s.rates.HMMRAT(2) = 1;
+  f.run();
+  EXPECT_EQ(f.s.pass.PX(1, 1), 16777216.0);
+  EXPECT_EQ(f.s.pass.PX(2, 2), 16777218.0);
+}
+
 TEST(AutoShares, ComeFromTheLastPurposeOfEachGroupWithTripsAboveOneHundredThousandth) {
   // One household without children. Purposes whose trips sit wholly in one cell; the shares
   // are those of the last purpose (order 1, 7 and 2, 3, 4, 5, 6, 8) whose trips exceed 0.00001.
@@ -205,6 +274,10 @@ TEST(AutoShares, ComeFromTheLastPurposeOfEachGroupWithTripsAboveOneHundredThousa
       // NHBW of 0.000005 trips does not qualify, 0.00002 does
       {{{1, 1, 1}, {7, 7, 0.000005f}}, "  100.00    0.00    0.00    0.00    0.00    0.00"},
       {{{1, 1, 1}, {7, 7, 0.00002f}}, "    0.00    0.00  100.00    0.00    0.00    0.00"},
+      // NHBW trips over cells 1 and 4 adding up to exactly the float 0.00001 do not qualify;
+      // one float more in cell 4 does, with its shares 40/60
+      {{{1, 7, 1}, {7, 1, 4e-6f}, {7, 4, 0x1.92a736p-18f}}, "    0.00    0.00  100.00    0.00    0.00    0.00"},
+      {{{1, 7, 1}, {7, 1, 4e-6f}, {7, 4, 0x1.92a73ap-18f}}, "   40.00   60.00    0.00    0.00    0.00    0.00"},
       // HBSH in cell 1 then NHBO in cell 16: the NHBO shares
       {{{2, 1, 1}, {8, 16, 1}}, "    0.00    0.00    0.00    0.00    0.00  100.00"},
       // HBSH in cell 1, HBO in cell 5, no NHBO: the HBO shares
