@@ -178,17 +178,14 @@ void STP60(State& s) {
     ++n;
     const bool counted = n <= kMaxCountedRecords;
     int number;
-    const bool digit = line.size() >= 30 && CHKFLAG(line[29]);
-    // The usual number directly, anything else through the record reader, which names any error.
-    if (!read_plain_int_fields(line, digit ? 26 : 25, 4, 1, &number)) {
-      try {
-        parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
-        number = rec.i(0);
-      } catch (const Diagnostic& d) {
-        if (counted) throw;
-        unread.push_back({n, d.what()});
-        continue;
-      }
+    try {
+      const bool digit = line.size() >= 30 && CHKFLAG(line[29]);
+      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
+      number = rec.i(0);
+    } catch (const Diagnostic& d) {
+      if (counted) throw;
+      unread.push_back({n, d.what()});
+      continue;
     }
     if (!read_counts(line, in, rec, counts, error)) unread.push_back({n, error});
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
