@@ -9,7 +9,7 @@
 namespace mirab65 {
 namespace {
 
-using testing::col;
+using testing::num;
 using testing::PassFixture;
 using testing::school_line;
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,15 +11,9 @@
 
 #include "run.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65::testing {
-
-// Right-aligned integer in `width` columns.
-inline std::string col(long v, int width) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*ld", width, v);
-  return b;
-}
 
 // Right-aligned text in `width` columns.
 inline std::string rcol(const std::string& s, int width) {
@@ -32,8 +25,8 @@ inline std::string rcol(const std::string& s, int width) {
 // 53-70 hold values of the school trip step that the pass passes over.
 inline std::string school_line(int zone, int enr1, int enr2, const std::string& rs1 = "", const std::string& rs2 = "",
                                const std::string& col92 = "1") {
-  std::string line = col(zone, 4) + col(zone, 6) + col(zone, 6) + col(zone, 6) + "   300   250   100";  // 5-40
-  line += col(enr1, 6) + col(enr2, 6);
+  std::string line = num(zone, 4) + num(zone, 6) + num(zone, 6) + num(zone, 6) + "   300   250   100";  // 5-40
+  line += num(enr1, 6) + num(enr2, 6);
   line += "  0.80  0.90  1.10";  // columns 53-70
   line += rcol(rs1, 6) + rcol(rs2, 6) + std::string(9, ' ') + col92;
   return line;
@@ -44,10 +37,10 @@ inline std::string school_line(int zone, int enr1, int enr2, const std::string& 
 // columns 93 on.
 inline std::string station_record(int zone, int tp, std::array<int, 12> pp, int ta, std::array<int, 12> ap,
                                   const std::string& tail = "") {
-  std::string line = "4   " + col(zone, 4) + col(tp, 6);
-  for (int v : pp) line += col(v, 3);
-  line += col(ta, 6);
-  for (int v : ap) line += col(v, 3);
+  std::string line = "4   " + num(zone, 4) + num(tp, 6);
+  for (int v : pp) line += num(v, 3);
+  line += num(ta, 6);
+  for (int v : ap) line += num(v, 3);
   return line + tail;
 }
 
@@ -136,8 +129,8 @@ struct PassFixture {
 
 // A ZAP.TEM record: combined zone in 6 columns and the eight zero-auto productions in 10.
 inline std::string zap_record(int zone, std::array<long, 8> v) {
-  std::string line = col(zone, 6);
-  for (long x : v) line += col(x, 10);
+  std::string line = num(zone, 6);
+  for (long x : v) line += num(x, 10);
   return line + "\r\n";
 }
 

@@ -9,11 +9,11 @@
 namespace mirab65 {
 namespace {
 
-using testing::col;
+using testing::num;
 using testing::PassFixture;
 using testing::zap_record;
 
-std::string auto_record(int zone, const char* shares) { return col(zone, 7) + shares + "\r\n"; }
+std::string auto_record(int zone, const char* shares) { return num(zone, 7) + shares + "\r\n"; }
 
 TEST(HouseholdProductions, WorkedExampleGivesCellTripsSharesAndTheZeroAutoRecord) {
   // 10 households without and 20 with children; half of the first in worker cell 1 (no auto),
@@ -152,7 +152,7 @@ TEST(HouseholdProductions, AutoGroupsSplitWorkerCellsAt3And6AndPersonCellsAt4And
   f.run();
   std::string expected_auto, expected_zap;
   for (int z = 1; z <= 6; ++z) {
-    expected_auto += col(z, 7) + worker[z - 1].shares + person[z - 1].shares + "\r\n";
+    expected_auto += num(z, 7) + worker[z - 1].shares + person[z - 1].shares + "\r\n";
     expected_zap += zap_record(z, {worker[z - 1].zero_auto, person[z - 1].zero_auto, 0, 0, 0, 0, 0, 0});
   }
   EXPECT_EQ(f.autotem(), expected_auto);
