@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "balance.h"
-#include "fixedio.h"
+#include "record/input_file.h"
+#include "record/sink.h"
+#include "record/text.h"
 #include "input.h"
 #include "stratify.h"
 #include "table.h"

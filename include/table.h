@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "fixedio.h"
+#include "errors.h"
 
 namespace mirab65 {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/input_file.h"
 #include "table.h"
 
 namespace mirab65 {

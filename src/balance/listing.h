@@ -1,7 +1,7 @@
 // The production and attraction listing of the report file.
 #pragma once
 
-#include "fixedio.h"
+#include "record/sink.h"
 
 namespace mirab65 {
 

@@ -6,18 +6,12 @@
 #include <string>
 
 #include "table.h"
+#include "../support/diagnostic.h"
 
 namespace mirab65 {
 namespace {
 
-std::string diagnostic_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Diagnostic& d) {
-    return d.what();
-  }
-  return "";
-}
+using testing::diagnostic_of;
 
 TEST(Table, EveryCellIsDistinctWhateverTheLowerBounds) {
   Table<int, 3> t("T", {{{-1, 2}, {0, 3}, {5, 7}}}, -99);

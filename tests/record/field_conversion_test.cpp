@@ -11,7 +11,8 @@
 #include <random>
 #include <string>
 
-#include "fixedio.h"
+#include "record/read.h"
+#include "record/write.h"
 
 using namespace mirab65;
 

@@ -1,0 +1,55 @@
+// Writing fixed-column records: the values of one write operation formatted by a layout, and
+// single integer and real fields.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/layout.h"
+
+namespace mirab65 {
+
+// One value of a layout write.
+class Value {
+ public:
+  enum class Kind { Int, Real, Text };
+  Value(int v) : kind_(Kind::Int), i_(v) {}
+  Value(long v) : kind_(Kind::Int), i_(v) {}
+  Value(long long v) : kind_(Kind::Int), i_(v) {}
+  Value(float v) : kind_(Kind::Real), r_(v) {}
+  Value(double v) : kind_(Kind::Real), r_(v) {}
+  Value(const char* s) : kind_(Kind::Text), s_(s) {}
+  Value(std::string_view s) : kind_(Kind::Text), s_(s) {}
+  Value(const std::string& s) : kind_(Kind::Text), s_(s) {}
+  Kind kind() const { return kind_; }
+  int64_t int_value() const { return i_; }
+  double real_value() const { return r_; }
+  std::string_view text() const { return s_; }
+
+ private:
+  Kind kind_;
+  int64_t i_ = 0;
+  double r_ = 0;
+  std::string_view s_;
+};
+
+// Formats one write operation into `buf` (kept at its size, so its contents past the last line
+// are scratch): the lines it makes one after another, line n ending at `ends[n]`, without line
+// ends. A value of the wrong kind, or more values than fields, is a programming error.
+void format_values(const Layout& layout, std::span<const Value> values, std::string& buf, std::vector<size_t>& ends);
+
+// The lines of one write operation, without line ends.
+std::vector<std::string> format_record(const Layout& layout, std::initializer_list<Value> values);
+std::vector<std::string> format_record(const Layout& layout, const std::vector<Value>& values);
+
+// Single fields of the record writer; the append forms add the field to a line.
+std::string format_int(int64_t v, int width);
+std::string format_real(double v, int width, int decimals);
+void append_int(std::string& out, int64_t v, int width);
+void append_real(std::string& out, double v, int width, int decimals);
+
+}  // namespace mirab65
