@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "input.h"
+#include "record/text.h"
+#include "state.h"
 #include "../tests/support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@ void read(Scratch& s) {
   s.put("HH.TEM", cells);
   s.open_report();
   s.open_zap();
-  CALCPA65(s.state());
+  CALCPA65(s.state(), s.report(), s.zap());
 }
 }  // namespace
 

@@ -13,8 +13,15 @@
 
 #include "../tests/support/region.h"
 #include "../tests/support/temp_dir.h"
+#include "alternative.h"
+#include "balance.h"
+#include "driver.h"
+#include "record/text.h"
+#include "input.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
+#include "stratify.h"
+#include "tripgen.h"
 
 namespace mirab65::fuzz {
 
@@ -65,7 +72,8 @@ class Scratch {
     a.ZONE1 = 1;
     a.TITLE = pad("FUZZ REGION", 80);
     INOUT65(state_);
-    state_.zap = std::make_unique<OutputFile>(dir_.path(), "ZAP.TEM");
+    open_report();
+    open_zap();
   }
 
   static std::string run_control() { return "XY\n35A\n   5\n   7\n   1\nFUZZ REGION\n99\n"; }
@@ -87,19 +95,22 @@ class Scratch {
   void run_to_balancing() {
     read_inputs();
     MAKESEED(state_);
-    REPORT1(state_);
-    CALCPA65(state_);
-    ADJPA65(state_);
+    REPORT1(state_, *report_);
+    CALCPA65(state_, *report_, *zap_);
+    ADJPA65(state_, *report_);
   }
   // A fresh report file, for the steps that write into it.
-  void open_report() { state_.report = std::make_unique<OutputFile>(dir_.path(), "GENXY.OUT"); }
+  void open_report() { report_ = std::make_unique<OutputFile>(dir_.path(), "GENXY.OUT"); }
+  LineSink& report() { return *report_; }
   // A fresh ZAP.TEM, so that it does not grow from input to input.
-  void open_zap() { state_.zap = std::make_unique<OutputFile>(dir_.path(), "ZAP.TEM"); }
+  void open_zap() { zap_ = std::make_unique<OutputFile>(dir_.path(), "ZAP.TEM"); }
+  LineSink& zap() { return *zap_; }
 
  private:
   testing::TempDir dir_;
   std::ostream null_{nullptr};  // the console: lines are formatted and dropped
   State state_;
+  std::unique_ptr<OutputFile> report_, zap_;
 };
 
 // Runs the whole program on the scratch region, as the command line would.

@@ -16,7 +16,7 @@ void run_steps(const fs::path& dir, const Alternative& alt) {
   std::ostream null(nullptr);
   State s(dir, null);
   s.alt = alt;
-  s.zap = std::make_unique<OutputFile>(dir, "ZAP.TEM");
+  OutputFile zap(dir, "ZAP.TEM");
   INOUT65(s);
   STP60(s);
   fs::copy_file(dir / "STP60.TEM", dir / "STP60.TEM.kept");
@@ -24,9 +24,10 @@ void run_steps(const fs::path& dir, const Alternative& alt) {
   READSPGN(s);
   READRATE(s);
   MAKESEED(s);
-  REPORT1(s);
-  CALCPA65(s);
-  ADJPA65(s);
+  OutputFile report(dir, file_name(s.files.FGEN));
+  REPORT1(s, report);
+  CALCPA65(s, report, zap);
+  ADJPA65(s, report);
   fs::rename(dir / "STP60.TEM.kept", dir / "STP60.TEM");
 }
 

@@ -5,8 +5,9 @@ namespace mirab65::fuzz {
 namespace {
 void read(Scratch& s) {
   s.open_report();
-  InputFile in(s.path(), "ZDATA4B.35A");
+  StationFile in(s.path(), "ZDATA4B.35A");
   read_external_stations(s.state(), in);
+  station_page(s.state().pass, s.report());
 }
 }  // namespace
 

@@ -1,15 +1,31 @@
-// Reports and auxiliary outputs: the title page and input rates report, the statistics page,
-// and the auto deck.
+// The pages of the report file and the auto deck: the title page and input rates report, the
+// external station page, the production and attraction listing, and the statistics page.
 #pragma once
+
+#include "record/sink.h"
 
 namespace mirab65 {
 
 struct State;
+struct PassTables;
 
-// Opens the report file; title page, rates, curves and special generators.
-void REPORT1(State& s);
-// The statistics page; closes the report file.
-void REPORT2(State& s);
+// Title page, rates, curves and special generators: the first pages of the report.
+void REPORT1(const State& s, LineSink& report);
+// The external station records as read.
+void station_page(const PassTables& t, LineSink& report);
+
+// The production and attraction listing. Page headings are written before zones 1, 51, 101, ...
+void production_heading(LineSink& out);
+void attraction_heading(LineSink& out);
+// One zone: its number and the values of purposes 1-12 (element 0 unused).
+void zone_line(LineSink& out, int zone, const int (&values)[13]);
+// Totals, percentages, balance factors and special generator totals.
+void production_summary(const State& s, LineSink& out);
+void attraction_summary(const State& s, LineSink& out);
+
+// The statistics page, the last of the report.
+void REPORT2(const State& s, LineSink& report);
+
 // The auto deck; deletes AUTO.TEM.
 void A1DECK65(State& s);
 

@@ -16,21 +16,21 @@ struct State;
 // person cells 1-16 (4 x autos + persons); children class 0 without, 1 with children; attraction
 // variables 1-7; area types 0-5; curves 0-4; coefficients 1-4.
 struct RateTables {
-  Table<float, 3> PRATEW{"PRATEW", {{{1, 7}, {1, 12}, {0, 1}}}};
-  Table<float, 3> PRATEP{"PRATEP", {{{2, 12}, {1, 16}, {0, 1}}}};
-  Table<float, 1> HMBRAT{"HMBRAT", {{{1, 12}}}};
-  Table<float, 1> HMLRAT{"HMLRAT", {{{1, 12}}}};
-  Table<float, 1> HMMRAT{"HMMRAT", {{{1, 12}}}};
-  Table<float, 1> HOTRAT{"HOTRAT", {{{1, 12}}}};
-  float ENPRAT = 0;
-  Table<float, 3> ARATE{"ARATE", {{{1, 12}, {1, 7}, {0, 5}}}};
-  Table<float, 3> ORATE{"ORATE", {{{1, 12}, {1, 7}, {0, 5}}}};
-  Table<float, 3> VEHCV{"VEHCV", {{{0, 1}, {0, 4}, {1, 4}}}};
-  Table<float, 3> WRKCV{"WRKCV", {{{0, 1}, {0, 4}, {1, 4}}}};
-  Table<float, 3> PERCV{"PERCV", {{{0, 1}, {0, 4}, {1, 4}}}};
-  Table<float, 1> AVGV{"AVGV", {{{0, 1}}}};
-  Table<float, 1> AVGW{"AVGW", {{{0, 1}}}};
-  Table<float, 1> AVGP{"AVGP", {{{0, 1}}}};
+  Table<float, 3> PRATEW{"PRATEW", {{{1, 7}, {1, 12}, {0, 1}}}};   // production rates by worker cell (HBW, NHBW)
+  Table<float, 3> PRATEP{"PRATEP", {{{2, 12}, {1, 16}, {0, 1}}}};  // production rates by person cell (the others)
+  Table<float, 1> HMBRAT{"HMBRAT", {{{1, 12}}}};  // trips per hotel/motel unit of the first class
+  Table<float, 1> HMLRAT{"HMLRAT", {{{1, 12}}}};  // the same, second class
+  Table<float, 1> HMMRAT{"HMMRAT", {{{1, 12}}}};  // the same, third class
+  Table<float, 1> HOTRAT{"HOTRAT", {{{1, 12}}}};  // trips per hotel/motel unit where a zone has no class counts
+  float ENPRAT = 0;                                // airport trips per enplanement
+  Table<float, 3> ARATE{"ARATE", {{{1, 12}, {1, 7}, {0, 5}}}};  // attraction rates by attraction variable and area type
+  Table<float, 3> ORATE{"ORATE", {{{1, 12}, {1, 7}, {0, 5}}}};  // non-home-based origin rates, the same way
+  Table<float, 3> VEHCV{"VEHCV", {{{0, 1}, {0, 4}, {1, 4}}}};   // vehicle curve coefficients
+  Table<float, 3> WRKCV{"WRKCV", {{{0, 1}, {0, 4}, {1, 4}}}};   // worker curve coefficients
+  Table<float, 3> PERCV{"PERCV", {{{0, 1}, {0, 4}, {1, 4}}}};   // person curve coefficients
+  Table<float, 1> AVGV{"AVGV", {{{0, 1}}}};  // regional vehicles per household, by children class
+  Table<float, 1> AVGW{"AVGW", {{{0, 1}}}};  // regional workers per household
+  Table<float, 1> AVGP{"AVGP", {{{0, 1}}}};  // regional persons per household
 };
 
 // Target marginal shares of one zone, in percent, by children class 0-1.
@@ -41,11 +41,11 @@ struct Shares {
 };
 
 struct StratTables {
-  Table<float, 3> XW{"XW", {{{1, 12}, {0, 1}, {0, 5000}}}};
-  Table<float, 3> XP{"XP", {{{1, 16}, {0, 1}, {0, 5000}}}};
-  Table<char, 1> REF0{"REF0", {{{0, 5000}}}, 1};  // 1 when STP60.TEM has no record for the zone
-  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};
-  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};
+  Table<float, 3> XW{"XW", {{{1, 12}, {0, 1}, {0, 5000}}}};  // reference zones' percent of households by worker cell
+  Table<float, 3> XP{"XP", {{{1, 16}, {0, 1}, {0, 5000}}}};  // the same by person cell
+  Table<char, 1> REF0{"REF0", {{{0, 5000}}}, 1};  // 1 when STP60.TEM has no record for the reference zone
+  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};  // the zone in hand: percent by worker cell, seed then balanced
+  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};  // the same by person cell
   // The shares of the last GETSUM call; they carry over from zone to zone and between
   // alternatives where a seed curve value is too small to pivot on.
   Shares shares;

@@ -7,30 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "record/input_file.h"
+#include "record/sink.h"
 #include "table.h"
 
 namespace mirab65 {
 
 struct State;
+class StationFile;
 
 // Result tables of the pass; zone subscript 1-5000, purpose subscript 1-12.
 struct PassTables {
-  Table<double, 2> PX{"PX", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> AX{"AX", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> UNP{"UNP", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> UNA{"UNA", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> GENP{"GENP", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> GENA{"GENA", {{{1, 5000}, {1, 12}}}};
-  Table<double, 2> ORI{"ORI", {{{1, 5000}, {1, 2}}}};
-  Table<double, 1> TOTP{"TOTP", {{{1, 12}}}};
-  Table<double, 1> TOTA{"TOTA", {{{1, 12}}}};
-  Table<double, 1> SORI{"SORI", {{{1, 2}}}};
-  // Region totals over the internal zones, as read.
+  Table<double, 2> PX{"PX", {{{1, 5000}, {1, 12}}}};    // productions after special generators; stations as given
+  Table<double, 2> AX{"AX", {{{1, 5000}, {1, 12}}}};    // attractions without the generators' own; stations as given
+  Table<double, 2> UNP{"UNP", {{{1, 5000}, {1, 12}}}};  // productions before special generators
+  Table<double, 2> UNA{"UNA", {{{1, 5000}, {1, 12}}}};  // attractions of the internal zones (the values of AX)
+  Table<double, 2> GENP{"GENP", {{{1, 5000}, {1, 12}}}};  // special generator productions
+  Table<double, 2> GENA{"GENA", {{{1, 5000}, {1, 12}}}};  // special generator attractions (purposes 4, 5, 7, 8)
+  Table<double, 2> ORI{"ORI", {{{1, 5000}, {1, 2}}}};   // non-home-based origin weights: 1 NHBW, 2 NHBO
+  Table<double, 1> TOTP{"TOTP", {{{1, 12}}}};  // sum of PX over the internal zones
+  Table<double, 1> TOTA{"TOTA", {{{1, 12}}}};  // sum of AX + GENA over the internal zones
+  Table<double, 1> SORI{"SORI", {{{1, 2}}}};   // sums of ORI over the internal zones
+  // Region totals over the internal zones, as read: persons, vehicles, workers and households
+  // without (0C) and with (WC) children, industrial, commercial and service employment, and
+  // hotel/motel units.
   int TP0C = 0, TPWC = 0, TV0C = 0, TVWC = 0, TW0C = 0, TWWC = 0, THH0C = 0, THHWC = 0, TEIND = 0, TECOM = 0,
       TESER = 0, THM = 0;
-  // Station records of the external station file: columns 5-140 and four blanks.
+  // Station records of the external station file in the order read: columns 5-140 and four
+  // blanks.
   Table<std::string, 1> ZD4{"ZD4", {{{1, 200}}}};
+  int stations = 0;  // records in ZD4
 };
 
 // The zone's working activity measures that special generators reduce.
@@ -53,8 +58,9 @@ class GeneratorSlots {
   std::vector<int> slots_;
 };
 
-// Unbalanced productions and attractions of every zone of the alternative.
-void CALCPA65(State& s);
+// Unbalanced productions and attractions of every zone of the alternative: one ZAP.TEM record
+// per internal zone, and the station page of the report.
+void CALCPA65(State& s, LineSink& report, LineSink& zap);
 // Takes the activity of zone I's own special generators out of its working measures; the first
 // form scans all slots, the second takes the zone's slots from the index.
 void SESPGEN(const State& s, int I, ZoneActivity& z);
@@ -62,7 +68,7 @@ void SESPGEN(const State& s, int I, std::span<const int> slots, ZoneActivity& z)
 // Adds, subtracts or substitutes the trips of zone I's special generators.
 void PASPGEN(State& s, int I, Trips& P, Trips& A);
 void PASPGEN(State& s, int I, std::span<const int> slots, Trips& P, Trips& A);
-// Reads the external station file into PX and AX and writes the station listing.
-void read_external_stations(State& s, InputFile& in);
+// Reads the external station file into PX and AX and keeps its records in ZD4.
+void read_external_stations(State& s, StationFile& in);
 
 }  // namespace mirab65

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,11 @@ class InputFile {
   bool eof_ = false;
   long line_ = 0;
 };
+
+// Reads a control file of key records to its end. A key record holds its key in columns 2-9; the
+// record after one with `key` (8 characters, blank-padded) is read with `value` and handed to
+// `take`, so where a key is repeated the last value is taken last. A key record that ends the
+// file is a read past the end. Other records are passed over.
+void scan_keys(InputFile& in, std::string_view key, const Layout& value, const std::function<void(const Record&)>& take);
 
 }  // namespace mirab65

@@ -1,13 +1,15 @@
 // Balancing: regional balance factors, the whole-number productions and attractions of every
 // zone, the production and attraction files, and the listing of both in the report.
-#include "listing.h"
-#include "run.h"
+#include "balance.h"
+#include "record/input_file.h"
+#include "record/sink.h"
+#include "reports.h"
+#include "state.h"
 
 namespace mirab65 {
 
 namespace {
 
-const Layout kKey("1X,A8");
 const Layout kSwitch("I1");
 // Both files: "GP" or "GA", zone, record number, up to ten purposes.
 const Layout kTripEnds("A2,I5,A3,10I7");
@@ -17,48 +19,22 @@ const Layout kNegativeAttractions(
     "' *** FATAL ERROR, ZONE ',I4,' PURP ',I2,' Negative attractions, check subtraction ','special generators'");
 
 // Whole trips: add 0.5 and drop the fraction.
-int R(double x) { return whole(x + 0.5, "a balanced trip end"); }
+int whole_trips(double x) { return whole(x + 0.5, "a balanced trip end"); }
 
-void read_balattr(State& s, InputFile& profile) {
-  s.bal.BALATTR = 0;
-  Record rec;
-  while (profile.read(kKey, rec)) {
-    if (rec.a(0, 8) == "BALATTR ") {
-      profile.read_required(kSwitch, rec);
-      s.bal.BALATTR = rec.i(0);
-    }
-  }
+// BALATTR of the profile: the value after the last BALATTR key, 0 when there is none.
+int read_balattr(InputFile& profile) {
+  int balattr = 0;
+  scan_keys(profile, "BALATTR ", kSwitch, [&](const Record& rec) { balattr = rec.i(0); });
+  return balattr;
 }
 
-// A trip end too large for a whole number says which zone and purpose it belongs to.
-[[noreturn]] void trip_end_error(int zone, int purpose, const Diagnostic& d) {
-  throw Diagnostic("zone " + std::to_string(zone) + ", purpose " + std::to_string(purpose) + ": " + d.what());
-}
-
-void write_zone(LineSink& file, const char* code, int zone, const Table<int, 1>& v) {
-  file.write(kTripEnds, {code, zone, " 1 ", v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10)});
-}
-void write_zone_2(LineSink& file, const char* code, int zone, const Table<int, 1>& v) {
-  file.write(kTripEnds, {code, zone, " 2 ", v(11), v(12)});
-}
-
-}  // namespace
-
-void ADJPA65(State& s) {
+// Sums over the internal zones and the balance factors of every purpose.
+void balance_factors(State& s) {
   BalanceTables& b = s.bal;
-  PassTables& t = s.pass;
-  const int ZONESI = s.alt.ZONESI, ZONESA = s.alt.ZONESA;
-
-  // The profile must exist before the two files are replaced.
-  InputFile profile(s.dir, "PROFILE.MAS");
-  OutputFile attrs(s.dir, file_name(s.files.FATTRS));
-  OutputFile prods(s.dir, file_name(s.files.FPRODS));
-  read_balattr(s, profile);
-  profile.close();
-
+  const PassTables& t = s.pass;
   for (int p = 1; p <= 12; ++p) {
     double suna = 0, genx = 0, geny = 0;
-    for (int z = 1; z <= ZONESI; ++z) {
+    for (int z = 1; z <= s.alt.ZONESI; ++z) {
       suna += t.UNA(z, p);
       genx += t.GENA(z, p);
       geny += t.GENP(z, p);
@@ -67,7 +43,8 @@ void ADJPA65(State& s) {
     b.GENX(p) = genx;
     b.GENY(p) = geny;
     b.TOTAI(p) = 0;
-    s.run.PTOT(p) = t.TOTP(p);
+    b.PTOT(p) = t.TOTP(p);
+    b.ATOT(p) = t.TOTA(p);
     b.ITOTP(p) = 0;
     b.ITOTA(p) = 0;
     if (p == 7 || p == 8) {
@@ -93,61 +70,88 @@ void ADJPA65(State& s) {
   s.con.say();
   if (b.BALATTR == 0)
     for (int p : {1, 2, 3, 6, 9, 10, 11, 12}) b.BALF(p) = 1.0;
+}
 
-  LineSink& report = *s.report;
-  for (int i = 1; i <= ZONESA; ++i) {
-    if (i > ZONESI) {
-      // External stations pass through unscaled, truncated.
-      for (int k = 1; k <= 12; ++k) {
-        try {
-          b.IPRO(k) = whole(t.PX(i, k), "a station production");
-          b.IATT(k) = whole(t.AX(i, k), "a station attraction");
-        } catch (const Diagnostic& d) {
-          trip_end_error(i, k, d);
-        }
-        t.TOTA(k) = t.TOTA(k) + t.AX(i, k);
-        s.run.PTOT(k) = s.run.PTOT(k) + t.PX(i, k);
-      }
-    } else {
-      for (int k = 1; k <= 12; ++k) {
-        try {
-          const double px = t.PX(i, k), ax = t.AX(i, k), gena = t.GENA(i, k);
-          switch (k) {
-            case 4:
-            case 5:
-              b.IPRO(k) = R(px * b.BALF(k));
-              b.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
-              break;
-            case 7:
-            case 8:
-              b.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
-              b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
-              break;
-            case 10:
-            case 11:
-            case 12:
-              b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
-              b.IPRO(k) = b.IATT(k);
-              break;
-            default:  // 1, 2, 3, 6, 9: productions are never balanced
-              b.IPRO(k) = R(px);
-              b.IATT(k) = R(ax * b.BALF(k) + gena);
-          }
-        } catch (const Diagnostic& d) {
-          trip_end_error(i, k, d);
-        }
-      }
-      for (int k = 1; k <= 12; ++k) {
-        if (b.IPRO(k) < 0) {
-          s.con.write(kNegativeProductions, {i, k});
-          throw FatalStop{};
-        }
-        if (b.IATT(k) < 0) {
-          s.con.write(kNegativeAttractions, {i, k});
-          throw FatalStop{};
-        }
-      }
+// A trip end too large for a whole number says which zone and purpose it belongs to.
+[[noreturn]] void trip_end_error(int zone, int purpose, const Diagnostic& d) {
+  throw Diagnostic("zone " + std::to_string(zone) + ", purpose " + std::to_string(purpose) + ": " + d.what());
+}
+
+// External stations pass through unscaled, truncated, and count in the unbalanced totals.
+void station_trip_ends(State& s, int i) {
+  BalanceTables& b = s.bal;
+  const PassTables& t = s.pass;
+  for (int k = 1; k <= 12; ++k) {
+    try {
+      b.IPRO(k) = whole(t.PX(i, k), "a station production");
+      b.IATT(k) = whole(t.AX(i, k), "a station attraction");
+    } catch (const Diagnostic& d) {
+      trip_end_error(i, k, d);
     }
+    b.ATOT(k) = b.ATOT(k) + t.AX(i, k);
+    b.PTOT(k) = b.PTOT(k) + t.PX(i, k);
+  }
+}
+
+// An internal zone's trip ends, scaled by the balance factors, with the special generator trips
+// added after scaling; a negative one ends the run.
+void internal_trip_ends(State& s, int i) {
+  BalanceTables& b = s.bal;
+  const PassTables& t = s.pass;
+  for (int k = 1; k <= 12; ++k) {
+    try {
+      const double px = t.PX(i, k), ax = t.AX(i, k), gena = t.GENA(i, k);
+      switch (k) {
+        case 4:
+        case 5:
+          b.IPRO(k) = whole_trips(px * b.BALF(k));
+          b.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
+          break;
+        case 7:
+        case 8:
+          b.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
+          b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+          break;
+        case 10:
+        case 11:
+        case 12:
+          b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+          b.IPRO(k) = b.IATT(k);
+          break;
+        default:  // 1, 2, 3, 6, 9: productions are never balanced
+          b.IPRO(k) = whole_trips(px);
+          b.IATT(k) = whole_trips(ax * b.BALF(k) + gena);
+      }
+    } catch (const Diagnostic& d) {
+      trip_end_error(i, k, d);
+    }
+  }
+  for (int k = 1; k <= 12; ++k) {
+    if (b.IPRO(k) < 0) {
+      s.con.write(kNegativeProductions, {i, k});
+      throw FatalStop{};
+    }
+    if (b.IATT(k) < 0) {
+      s.con.write(kNegativeAttractions, {i, k});
+      throw FatalStop{};
+    }
+  }
+}
+
+void write_zone(LineSink& file, const char* code, int zone, const Table<int, 1>& v) {
+  file.write(kTripEnds, {code, zone, " 1 ", v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10)});
+}
+void write_zone_2(LineSink& file, const char* code, int zone, const Table<int, 1>& v) {
+  file.write(kTripEnds, {code, zone, " 2 ", v(11), v(12)});
+}
+
+// Every zone in order: its whole trip ends, its records of both files, its line of the production
+// listing, and the totals.
+void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& report) {
+  BalanceTables& b = s.bal;
+  for (int i = 1; i <= s.alt.ZONESA; ++i) {
+    if (i > s.alt.ZONESI) station_trip_ends(s, i);
+    else internal_trip_ends(s, i);
     for (int k = 1; k <= 12; ++k) b.KAA(i, k) = b.IATT(k);
     write_zone(attrs, "GA", i, b.IATT);
     write_zone(prods, "GP", i, b.IPRO);
@@ -162,18 +166,33 @@ void ADJPA65(State& s) {
     if (i % 50 == 1) production_heading(report);
     zone_line(report, i, line);
   }
+}
 
-  production_summary(s, report);
-  for (int i = 1; i <= ZONESA; ++i) {
+// The attraction listing, after the production summary.
+void list_attractions(const State& s, LineSink& report) {
+  for (int i = 1; i <= s.alt.ZONESA; ++i) {
     if (i % 50 == 1) attraction_heading(report);
     int line[13];
-    for (int k = 1; k <= 12; ++k) line[k] = b.KAA(i, k);
+    for (int k = 1; k <= 12; ++k) line[k] = s.bal.KAA(i, k);
     zone_line(report, i, line);
   }
-  for (int k = 1; k <= 12; ++k) {
-    t.TOTP(k) = b.ITOTP(k);
-    b.TOTAI(k) = b.ITOTA(k);
-  }
+}
+
+}  // namespace
+
+void ADJPA65(State& s, LineSink& report) {
+  // The profile must exist before the two files are replaced.
+  InputFile profile(s.dir, "PROFILE.MAS");
+  OutputFile attrs(s.dir, file_name(s.files.FATTRS));
+  OutputFile prods(s.dir, file_name(s.files.FPRODS));
+  s.bal.BALATTR = read_balattr(profile);
+  profile.close();
+
+  balance_factors(s);
+  balance_zones(s, attrs, prods, report);
+  production_summary(s, report);
+  list_attractions(s, report);
+  for (int k = 1; k <= 12; ++k) s.bal.TOTAI(k) = s.bal.ITOTA(k);
   attraction_summary(s, report);
   attrs.close();
   prods.close();

@@ -4,7 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "run.h"
+#include "balance.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/sink.h"
+#include "record/text.h"
+#include "state.h"
 
 namespace mirab65 {
 

@@ -1,6 +1,10 @@
 // Area types, zonal household data and zonal employment data of an alternative.
+#include "input.h"
 #include "platform.h"
-#include "run.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+#include "state.h"
 
 namespace mirab65 {
 

@@ -1,5 +1,9 @@
 // Special generators and airport enplanements of an alternative.
-#include "run.h"
+#include "input.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+#include "state.h"
 
 namespace mirab65 {
 

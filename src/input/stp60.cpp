@@ -2,10 +2,16 @@
 // percentage distribution of its households over the worker cells and person cells of each
 // children class.
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "input.h"
 #include "platform.h"
-#include "run.h"
+#include "record/input_file.h"
+#include "record/sink.h"
+#include "state.h"
 
 namespace mirab65 {
 
@@ -45,8 +51,7 @@ std::array<CountCell, kCounts + 1> count_cells() {
   return cells;
 }
 
-// True when the character is one of the digits 0 to 9.
-bool CHKFLAG(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 struct Counts {
   Table<float, 2> CNTW{"CNTW", {{{1, 12}, {0, 1}}}};
@@ -55,7 +60,7 @@ struct Counts {
 
 // Turns the counts of reference zone IREF into percentages, writes its record when it has
 // households, advances IREF and clears the counts.
-void WRIT(Counts& c, int& IREF, OutputFile& out) {
+void write_reference_zone(Counts& c, int& IREF, OutputFile& out) {
   float total[4] = {0, 0, 0, 0};
   for (int k = 0; k <= 1; ++k) {
     for (int j = 1; j <= 12; ++j) total[k] += c.CNTW(j, k);
@@ -152,23 +157,18 @@ bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_
   return true;
 }
 
-}  // namespace
-
-void STP60(State& s) {
-  const std::string name = file_name(s.files.FSTP60);
-  if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
-  InputFile in(s.dir, name);
-  OutputFile tem(s.dir, "STP60.TEM");
-  static const auto targets = count_targets(count_cells());
-
-  // One read of the file: every record's reference number, and for every reference number the
-  // sums of its records' counts in file order. NUMREC counts the records of each number within
-  // the first 99999 records; the counting reads nothing but their numbers.
+// What the first read of the file finds: every record's reference number, and for every
+// reference number the sums of its records' counts in file order. NUMREC counts the records of
+// each number within the first 99999 records; the counting reads nothing but their numbers.
+struct FirstRead {
   Table<int, 1> NUMREC{"NUMREC", {{{0, kMaxReference}}}};
   int MAXREC = 0;
   std::vector<ReferenceRecord> records;
   std::vector<Unread> unread;  // in line order
-  SumsTable in_file_order(kMaxReference + 1);
+  SumsTable in_file_order = SumsTable(kMaxReference + 1);
+};
+
+void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f) {
   std::string_view line;
   std::string error;
   Record rec;
@@ -179,97 +179,131 @@ void STP60(State& s) {
     const bool counted = n <= kMaxCountedRecords;
     int number;
     try {
-      const bool digit = line.size() >= 30 && CHKFLAG(line[29]);
+      const bool digit = line.size() >= 30 && is_digit(line[29]);
       parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
       number = rec.i(0);
     } catch (const Diagnostic& d) {
       if (counted) throw;
-      unread.push_back({n, d.what()});
+      f.unread.push_back({n, d.what()});
       continue;
     }
-    if (!read_counts(line, in, rec, counts, error)) unread.push_back({n, error});
+    if (!read_counts(line, in, rec, counts, error)) f.unread.push_back({n, error});
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
     if (counted) {
-      in.for_record([&] { NUMREC(number) += 1; });
-      MAXREC = std::max(MAXREC, number);
+      in.for_record([&] { f.NUMREC(number) += 1; });
+      f.MAXREC = std::max(f.MAXREC, number);
     }
-    records.push_back({number, n});
-    add_record(targets, counts, in_file_order[static_cast<size_t>(number)]);
+    f.records.push_back({number, n});
+    add_record(targets, counts, f.in_file_order[static_cast<size_t>(number)]);
   }
+}
 
-  // The records of each reference number in file order.
-  std::vector<std::vector<size_t>> positions(static_cast<size_t>(MAXREC) + 1);
-  for (size_t p = 0; p < records.size(); ++p)
-    if (records[p].number <= MAXREC) positions[static_cast<size_t>(records[p].number)].push_back(p);
-
-  // Assembly order. Reference numbers are taken in increasing order; the records of a number are
-  // added in the order a cyclic scan of the file meets them, starting after the last record
-  // taken for the previous number. The single-precision sums depend on that order. Where it is
-  // the file order of all the number's records (always so in a file sorted by reference number)
-  // the sums of the first read stand; the other numbers are summed again from a second read.
-  std::vector<std::vector<size_t>> order(static_cast<size_t>(MAXREC) + 1);
-  std::vector<char> again(static_cast<size_t>(MAXREC) + 1, 0);
+// Assembly order. Reference numbers are taken in increasing order; the records of a number are
+// added in the order a cyclic scan of the file meets them, starting after the last record taken
+// for the previous number. The single-precision sums depend on that order. Where it is the file
+// order of all the number's records (always so in a file sorted by reference number) the sums of
+// the first read stand; the other numbers are summed again from a second read.
+struct Assembly {
+  std::vector<std::vector<size_t>> order;  // by reference number: its records, in the order taken
+  std::vector<char> again;                 // by reference number: 1 when summed again
   bool second_read = false;
-  size_t scan = 0;  // position of the next record the scan would read
-  for (int IREF = 0; IREF <= MAXREC; ++IREF) {
-    if (NUMREC(IREF) == 0) continue;
-    const auto& list = positions[static_cast<size_t>(IREF)];
-    auto& taken = order[static_cast<size_t>(IREF)];
-    size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
-    for (int t = 0; t < NUMREC(IREF); ++t) taken.push_back(list[(first + static_cast<size_t>(t)) % list.size()]);
-    scan = taken.back() + 1;
-    if (taken != list) again[static_cast<size_t>(IREF)] = second_read = true;
-  }
-  SumsTable in_scan_order;
-  if (second_read) {
-    // The counts of the records to be summed again, from a second read of the file.
-    std::vector<size_t> wanted;  // records, in file order
-    for (size_t p = 0; p < records.size(); ++p)
-      if (records[p].number <= MAXREC && again[static_cast<size_t>(records[p].number)]) wanted.push_back(p);
-    std::vector<int32_t> store(wanted.size() * kCounts);
-    std::vector<size_t> slot(records.size(), 0);
-    in.rewind();
-    n = 0;
-    for (size_t w = 0; w < wanted.size() && in.next_line(line);) {
-      if (++n != records[wanted[w]].line) continue;
-      read_counts(line, in, rec, &store[w * kCounts], error);  // an error ends the run when the scan reaches it
-      slot[wanted[w]] = w;
-      ++w;
-    }
-    in_scan_order.resize(static_cast<size_t>(MAXREC) + 1);
-    for (int IREF = 0; IREF <= MAXREC; ++IREF) {
-      if (!again[static_cast<size_t>(IREF)]) continue;
-      for (size_t p : order[static_cast<size_t>(IREF)])
-        add_record(targets, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
-    }
-  }
+};
 
-  // The scan in assembly order, and one STP60.TEM record per reference number with households,
-  // in increasing order. The scan reads every line from where it stands up to the record it
-  // takes, going round from the end of the file to its start (the lines before its position it
-  // has read already); a field there that did not convert ends the run.
+Assembly assembly_order(const FirstRead& f) {
+  const size_t numbers = static_cast<size_t>(f.MAXREC) + 1;
+  // The records of each reference number in file order.
+  std::vector<std::vector<size_t>> positions(numbers);
+  for (size_t p = 0; p < f.records.size(); ++p)
+    if (f.records[p].number <= f.MAXREC) positions[static_cast<size_t>(f.records[p].number)].push_back(p);
+
+  Assembly a;
+  a.order.resize(numbers);
+  a.again.assign(numbers, 0);
+  size_t scan = 0;  // position of the next record the scan would read
+  for (int IREF = 0; IREF <= f.MAXREC; ++IREF) {
+    if (f.NUMREC(IREF) == 0) continue;
+    const auto& list = positions[static_cast<size_t>(IREF)];
+    auto& taken = a.order[static_cast<size_t>(IREF)];
+    size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
+    for (int t = 0; t < f.NUMREC(IREF); ++t) taken.push_back(list[(first + static_cast<size_t>(t)) % list.size()]);
+    scan = taken.back() + 1;
+    if (taken != list) a.again[static_cast<size_t>(IREF)] = a.second_read = true;
+  }
+  return a;
+}
+
+// The sums of the reference numbers summed again, in assembly order, from a second read of the
+// file.
+SumsTable second_read(InputFile& in, const std::vector<CountTarget>& targets, const FirstRead& f, const Assembly& a) {
+  // The records to be summed again, in file order.
+  std::vector<size_t> wanted;
+  for (size_t p = 0; p < f.records.size(); ++p)
+    if (f.records[p].number <= f.MAXREC && a.again[static_cast<size_t>(f.records[p].number)]) wanted.push_back(p);
+  std::vector<int32_t> store(wanted.size() * kCounts);
+  std::vector<size_t> slot(f.records.size(), 0);
+  std::string_view line;
+  std::string error;
+  Record rec;
+  in.rewind();
+  long n = 0;
+  for (size_t w = 0; w < wanted.size() && in.next_line(line);) {
+    if (++n != f.records[wanted[w]].line) continue;
+    read_counts(line, in, rec, &store[w * kCounts], error);  // an error ends the run when the scan reaches it
+    slot[wanted[w]] = w;
+    ++w;
+  }
+  SumsTable in_scan_order(static_cast<size_t>(f.MAXREC) + 1);
+  for (int IREF = 0; IREF <= f.MAXREC; ++IREF) {
+    if (!a.again[static_cast<size_t>(IREF)]) continue;
+    for (size_t p : a.order[static_cast<size_t>(IREF)])
+      add_record(targets, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+  }
+  return in_scan_order;
+}
+
+// The scan in assembly order, and one STP60.TEM record per reference number with households, in
+// increasing order. The scan reads every line from where it stands up to the record it takes,
+// going round from the end of the file to its start (the lines before its position it has read
+// already); a field there that did not convert ends the run.
+void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan_order, OutputFile& tem) {
   long next = 1;  // the line the scan would read
   auto reach = [&](long taken) {
-    auto from = std::lower_bound(unread.begin(), unread.end(), next,
+    auto from = std::lower_bound(f.unread.begin(), f.unread.end(), next,
                                  [](const Unread& u, long l) { return u.line < l; });
-    if (from != unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
+    if (from != f.unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
     next = taken + 1;
   };
   Counts c;
-  for (int IREF = 0; IREF <= MAXREC;) {
-    if (NUMREC(IREF) != 0) {
-      for (size_t p : order[static_cast<size_t>(IREF)]) reach(records[p].line);
-      const Sums& sums = again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
-                                                         : in_file_order[static_cast<size_t>(IREF)];
+  for (int IREF = 0; IREF <= f.MAXREC;) {
+    if (f.NUMREC(IREF) != 0) {
+      for (size_t p : a.order[static_cast<size_t>(IREF)]) reach(f.records[p].line);
+      const Sums& sums = a.again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
+                                                           : f.in_file_order[static_cast<size_t>(IREF)];
       for (int k = 0; k <= 1; ++k) {
         for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w(k, j);
         for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p(k, j);
       }
     }
-    WRIT(c, IREF, tem);
+    write_reference_zone(c, IREF, tem);
   }
+}
+
+}  // namespace
+
+void STP60(State& s) {
+  const std::string name = file_name(s.files.FSTP60);
+  if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
+  InputFile in(s.dir, name);
+  OutputFile tem(s.dir, "STP60.TEM");
+  static const auto targets = count_targets(count_cells());
+
+  FirstRead f;
+  first_read(in, targets, f);
+  const Assembly a = assembly_order(f);
+  const SumsTable in_scan_order = a.second_read ? second_read(in, targets, f, a) : SumsTable();
+  write_seeds(f, a, in_scan_order, tem);
   tem.close();
 }
 

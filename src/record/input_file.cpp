@@ -119,4 +119,17 @@ void InputFile::rewind() {
   eof_ = false;
   line_ = 0;
 }
+namespace {
+const Layout kKey("1X,A8");
+}
+
+void scan_keys(InputFile& in, std::string_view key, const Layout& value, const std::function<void(const Record&)>& take) {
+  Record rec;
+  while (in.read(kKey, rec)) {
+    if (rec.a(0) != key) continue;
+    in.read_required(value, rec);
+    take(rec);
+  }
+}
+
 }  // namespace mirab65

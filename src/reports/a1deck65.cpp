@@ -1,8 +1,12 @@
 // The auto deck: for every internal zone and external station, the shares of its household trips
 // made by households with no, one, and two or more autos, with a few zone codes.
+#include "input.h"
 #include "platform.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/sink.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 
 namespace mirab65 {
 
@@ -10,9 +14,6 @@ namespace {
 
 const Layout kAutoShares("I7,6F8.2");
 const Layout kDeck("I6,3I5,3X,3I4,3X,3I4,I4");
-constexpr size_t kStationWidth = 132;
-// Station file, as the deck reads it: zone, urban flag, HBW shares by autos, other shares.
-const Layout kStation("3X,I5,84X,7I3");
 
 // Shares as whole percents: the first two rounded half up, the third the remainder (0 when the
 // share itself is below 0.001).
@@ -28,7 +29,7 @@ void A1DECK65(State& s) {
   const ZoneTables& z = s.zones;
   InputFile autotem(s.dir, "AUTO.TEM");
   OutputFile deck(s.dir, file_name(s.files.FA1DECK));
-  InputFile stations(s.dir, file_name(s.files.FZDATA4B));
+  StationFile stations(s.dir, file_name(s.files.FZDATA4B));
 
   Record rec;
   for (int i = 1; i <= s.alt.ZONESI; ++i) {
@@ -42,12 +43,9 @@ void A1DECK65(State& s) {
     });
   }
 
-  std::string line;
-  while (stations.next_line(line)) {
-    std::string text = pad(line, kStationWidth);
-    if (text[0] != '4') continue;
-    parse_record(kStation, text, rec, stations.where());
-    deck.write(kDeck, {rec.i(0), 0, 0, 0, rec.i(2), rec.i(3), rec.i(4), rec.i(5), rec.i(6), rec.i(7), 0});
+  while (stations.next()) {
+    const StationFile::DeckShares d = stations.deck_shares();
+    deck.write(kDeck, {d.zone, 0, 0, 0, d.hbw[0], d.hbw[1], d.hbw[2], d.other[0], d.other[1], d.other[2], 0});
   }
 
   autotem.close();

@@ -1,8 +1,13 @@
 // The first pages of an alternative's report file: the title page, the production, attraction
 // and origin rates, the disaggregation curves and the special generators.
+#include <string>
+#include <vector>
+
 #include "platform.h"
+#include "record/sink.h"
+#include "record/text.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 
 namespace mirab65 {
 
@@ -34,7 +39,7 @@ std::string banner_line(int row) {
 const Layout kClock("8X,I2,A1,I2,A1,I2,4X,I2,A1,I2,A1,I4");
 const Layout kCode("A25,1X,A2");
 
-void title_page(State& s, LineSink& out) {
+void title_page(const State& s, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   out.blank(5);
   for (int row = 0; row < 9; ++row) out.say({banner_line(row)});
@@ -102,7 +107,7 @@ const Block kHBO{6, "                 HOME BASED OTHER", kPersonsShort1, kPerson
 const Block kNHBW{7, "               NON HOME BASED WORK", kWorkersShort1, kWorkersShort2};
 const Block kNHBO{8, "               NON HOME BASED OTHER", kPersonsShort1, kPersonsShort2};
 
-void purpose_block(State& s, LineSink& out, const Block& b) {
+void purpose_block(const State& s, LineSink& out, const Block& b) {
   const RateTables& r = s.rates;
   const int p = b.purpose;
   out.say({b.heading});
@@ -142,7 +147,7 @@ void page_header(LineSink& out) {
 
 const Layout kEnplanement("1X,A25,F10.3");
 
-void production_pages(State& s, LineSink& out) {
+void production_pages(const State& s, LineSink& out) {
   page_header(out);
   purpose_block(s, out, kHBW);
   out.blank(6);
@@ -189,7 +194,7 @@ void rate_line(LineSink& out, const Table<float, 3>& rates, int p, int t) {
   out.write(kRateLine, v);
 }
 
-void attraction_page(State& s, LineSink& out) {
+void attraction_page(const State& s, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   out.blank(3);
   out.say({"        TRIP ATTRACTION RATES"});
@@ -245,7 +250,7 @@ void family_section(LineSink& out, const Family& f) {
   }
 }
 
-void curve_page(State& s, LineSink& out) {
+void curve_page(const State& s, LineSink& out) {
   const RateTables& r = s.rates;
   out.write(kPageBreak, {kFormFeed});
   out.blank(2);
@@ -285,7 +290,7 @@ const Layout kHeading2(
     "'ZONE    COMMENT        P/A  TRIPS  HBW HBSH HBSR HBSH HBUN  HBO NHBW NHBO AIRP 4TIR   SU COMB   TOT  COMM  SERV"
     "  ENROLL'");
 
-void generator_listing(State& s, LineSink& out) {
+void generator_listing(const State& s, LineSink& out) {
   const SpgenTables& g = s.spgen;
   out.write(kPageBreak, {kFormFeed});
   int listed = 0;
@@ -310,9 +315,7 @@ void generator_listing(State& s, LineSink& out) {
 
 }  // namespace
 
-void REPORT1(State& s) {
-  s.report = std::make_unique<OutputFile>(s.dir, file_name(s.files.FGEN));
-  LineSink& out = *s.report;
+void REPORT1(const State& s, LineSink& out) {
   title_page(s, out);
   production_pages(s, out);
   attraction_page(s, out);

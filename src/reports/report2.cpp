@@ -1,7 +1,10 @@
 // The last page of an alternative's report: households by cell, region totals and ratios, trip
-// totals; then the report file is closed.
+// totals.
+#include <vector>
+
+#include "record/sink.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 
 namespace mirab65 {
 
@@ -41,9 +44,7 @@ float ratio(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 
 }  // namespace
 
-void REPORT2(State& s) {
-  if (!s.report) throw std::logic_error("the report file is not open");
-  LineSink& out = *s.report;
+void REPORT2(const State& s, LineSink& out) {
   const DriverValues& r = s.run;
   const PassTables& t = s.pass;
 
@@ -102,15 +103,17 @@ void REPORT2(State& s) {
   out.blank();
   count("   TOTAL OCCUPIED Hotel/Motel UNITS           ", t.THM);
   out.blank();
+  // Trip totals from the balanced totals of every zone, stations included.
+  const BalanceTables& b = s.bal;
   double HP = 0, HA = 0;
   for (int k = 1; k <= 6; ++k) {
-    HP += t.TOTP(k);
-    HA += s.bal.TOTAI(k);
+    HP += b.ITOTP(k);
+    HA += b.TOTAI(k);
   }
   double TP = 0, TA = 0;
   for (int k = 7; k <= 12; ++k) {
-    TP += t.TOTP(k);
-    TA += s.bal.TOTAI(k);
+    TP += b.ITOTP(k);
+    TA += b.TOTAI(k);
   }
   TP += HP;
   TA += HA;
@@ -127,8 +130,6 @@ void REPORT2(State& s) {
   out.blank(2);
   out.say({"NOTE: SMALL DIFFERENCES BETWEEN THE SUMS OF"});
   out.say({"      PRODS AND ATTRS ARE DUE TO ROUNDING"});
-  s.report->close();
-  s.report.reset();
 }
 
 }  // namespace mirab65

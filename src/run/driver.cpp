@@ -1,19 +1,28 @@
 // The run driver: start-up checks, the banner, the loop over the alternatives of the run control
-// file with the twelve operations of each, and the closing line.
+// file with the twelve steps of each, and the closing line.
+#include "driver.h"
+
+#include <memory>
 #include <ostream>
 
+#include "alternative.h"
+#include "balance.h"
+#include "input.h"
 #include "platform.h"
+#include "record/input_file.h"
+#include "record/sink.h"
+#include "record/text.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
+#include "stratify.h"
+#include "tripgen.h"
 
 namespace mirab65 {
 
 State::State(const std::filesystem::path& dir_, std::ostream& console) : dir(dir_), con(console) {}
-State::~State() = default;
 
 namespace {
 
-const Layout kKey("1X,A8");
 const Layout kCode("A3");
 const Layout kArea("A2");
 const Layout kYralt("A3");
@@ -32,66 +41,71 @@ const Layout kClosing("' +--------+---------+---------+',/");
 void check_suite_control(State& s) {
   InputFile ctl(s.dir, "QORVEX.CTL");
   std::string code = "   ";
-  Record rec;
-  while (ctl.read(kKey, rec)) {
-    if (rec.a(0, 8) == "FILEIN  ") {
-      ctl.read_required(kCode, rec);
-      code = rec.a(0, 3);
-    }
-  }
+  scan_keys(ctl, "FILEIN  ", kCode, [&](const Record& rec) { code = rec.a(0, 3); });
   if (trim_right(code).empty())
     s.con.stop({{"REGIONAL FILEIN INFO NOT FOUND FROM"}, {"FILE QORVEX.CTL  --  CORRECT AND RERUN"}, {"ABNORMAL STOP"}});
 }
 
-void run_alternative(State& s) {
+// The twelve steps of one alternative. The report file is opened when its first page is due and
+// handed to each step that writes a page of it; ZAP.TEM is the run's.
+void run_alternative(State& s, LineSink& zap) {
   INOUT65(s);
   STP60(s);
   READAT65(s);
   READSPGN(s);
   READRATE(s);
   MAKESEED(s);
-  REPORT1(s);
-  CALCPA65(s);
-  ADJPA65(s);
+  OutputFile report(s.dir, file_name(s.files.FGEN));
+  REPORT1(s, report);
+  CALCPA65(s, report, zap);
+  ADJPA65(s, report);
   SCHOOL65(s);
-  REPORT2(s);
+  REPORT2(s, report);
+  report.close();
   A1DECK65(s);
 }
 
+// Records 1-6 of the next alternative's group, with its row of the console table; false when the
+// file ends where an alternative is due. Returns the separator of record 7.
+bool read_alternative(State& s, InputFile& ctl, std::string& separator) {
+  Record rec;
+  if (!ctl.read(kArea, rec)) return false;
+  s.alt.AREA = rec.a(0, 2);
+  ctl.read_required(kYralt, rec);
+  s.alt.YRALT = rec.a(0, 3);
+  ctl.read_required(kCount, rec);
+  s.alt.ZONESI = rec.i(0);
+  ctl.read_required(kCount, rec);
+  s.alt.ZONESA = rec.i(0);
+  ctl.read_required(kCount, rec);
+  s.alt.ZONE1 = rec.i(0);
+  ctl.read_required(kTitle, rec);
+  s.alt.TITLE = rec.a(0, 80);
+  s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
+  s.con.write(kTwoBlank, {});
+  ctl.read_required(kSeparator, rec);
+  separator = rec.a(0, 2);
+  return true;
+}
+
 int run_all(State& s, const std::vector<std::string>& args) {
-  s.zap = std::make_unique<OutputFile>(s.dir, "ZAP.TEM");
+  OutputFile zap(s.dir, "ZAP.TEM");
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
   InputFile ctl(s.dir, args[0]);
   s.con.write(kBanner, {});
 
-  Record rec;
-  for (;;) {
-    if (!ctl.read(kArea, rec)) break;  // the file may end where an alternative is due
-    s.alt.AREA = rec.a(0, 2);
-    ctl.read_required(kYralt, rec);
-    s.alt.YRALT = rec.a(0, 3);
-    ctl.read_required(kCount, rec);
-    s.alt.ZONESI = rec.i(0);
-    ctl.read_required(kCount, rec);
-    s.alt.ZONESA = rec.i(0);
-    ctl.read_required(kCount, rec);
-    s.alt.ZONE1 = rec.i(0);
-    ctl.read_required(kTitle, rec);
-    s.alt.TITLE = rec.a(0, 80);
-    s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
-    s.con.write(kTwoBlank, {});
-    ctl.read_required(kSeparator, rec);
-    std::string separator = rec.a(0, 2);
+  std::string separator;
+  while (read_alternative(s, ctl, separator)) {
     if (separator != "  " && separator != "99") {
       s.con.write(kSeparatorError, {});
       throw FatalStop{};
     }
-    run_alternative(s);
+    run_alternative(s, zap);
     if (separator == "99") break;
   }
   s.con.write(kClosing, {});
-  s.zap->close();
+  zap.close();
   return 0;
 }
 
@@ -100,19 +114,17 @@ int run_all(State& s, const std::vector<std::string>& args) {
 int run(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
   platform::enable_flush_to_zero();
   int status = 0;
-  {
-    State s(dir, out);
-    try {
-      status = run_all(s, args);
-    } catch (const FatalStop&) {
-      status = 1;
-    } catch (const Diagnostic& d) {
-      s.con.flush();
-      err << "mirab65: " << d.what() << '\n';
-      status = 2;
-    }
+  State s(dir, out);
+  try {
+    status = run_all(s, args);
+  } catch (const FatalStop&) {
+    status = 1;
+  } catch (const Diagnostic& d) {
     s.con.flush();
-  }  // files still open are closed as they stand
+    err << "mirab65: " << d.what() << '\n';
+    status = 2;
+  }
+  s.con.flush();
   return status;
 }
 

@@ -1,12 +1,14 @@
 // The file set of an alternative: checks of its codes and zone counts, the scenario from
 // PROFILE.MAS, and the fourteen file names built from the area code and the year/alternative.
-#include "run.h"
+#include "alternative.h"
+#include "record/input_file.h"
+#include "record/text.h"
+#include "state.h"
 
 namespace mirab65 {
 
 namespace {
 
-const Layout kKey("1X,A8");
 const Layout kScenario("A8");
 
 // A file name field: 12 characters, blank-padded.
@@ -16,6 +18,25 @@ std::string name12(const std::string& s) { return pad(s, 12); }
 
 std::string file_name(const std::string& field) { return std::string(trim_right(field)); }
 
+AltFiles alternative_files(const std::string& AREA, const std::string& YRALT) {
+  AltFiles f;
+  f.FZDATA1B = name12("ZDATA1B." + YRALT);
+  f.FZDATA2 = name12("ZDATA2" + AREA + ".TEM");
+  f.FZDATA3B = name12("ZDATA3B." + YRALT);
+  f.FZDATA4B = name12("ZDATA4B." + YRALT);
+  f.FSCHOOL = name12("SCHOOL." + YRALT);
+  f.FSTP60 = name12("STP60" + AREA + ".SYN");
+  f.FPBSCH = name12("PBSCH." + AREA);
+  f.FA1DECK = name12("A1DECK." + AREA);
+  f.FGEN = name12("GEN" + AREA + ".OUT");
+  f.FGRATEB = name12("GRATEB" + AREA + ".SYN");
+  f.FPRODS = name12("PRODS." + AREA);
+  f.FATTRS = name12("ATTRS." + AREA);
+  f.FSCHERR = name12("SCHOOL" + AREA + ".ERR");
+  f.FAT = name12("AT" + AREA + "_" + YRALT.substr(0, 2) + ".DAT");
+  return f;
+}
+
 void INOUT65(State& s) {
   const Alternative& a = s.alt;
   if (a.YRALT == "   ")
@@ -24,13 +45,7 @@ void INOUT65(State& s) {
   s.SCEN = "BASE    ";
   {
     InputFile profile(s.dir, "PROFILE.MAS");
-    Record rec;
-    while (profile.read(kKey, rec)) {
-      if (rec.a(0, 8) == "SCENARIO") {
-        profile.read_required(kScenario, rec);
-        s.SCEN = rec.a(0, 8);
-      }
-    }
+    scan_keys(profile, "SCENARIO", kScenario, [&](const Record& rec) { s.SCEN = rec.a(0, 8); });
   }
 
   if (a.ZONESI == 0 || a.ZONESA == 0 || a.ZONESI > a.ZONESA)
@@ -45,21 +60,7 @@ void INOUT65(State& s) {
                 {},
                 {"ABNORMAL STOP"}});
 
-  AltFiles& f = s.files;
-  f.FZDATA1B = name12("ZDATA1B." + a.YRALT);
-  f.FZDATA2 = name12("ZDATA2" + a.AREA + ".TEM");
-  f.FZDATA3B = name12("ZDATA3B." + a.YRALT);
-  f.FZDATA4B = name12("ZDATA4B." + a.YRALT);
-  f.FSCHOOL = name12("SCHOOL." + a.YRALT);
-  f.FSTP60 = name12("STP60" + a.AREA + ".SYN");
-  f.FPBSCH = name12("PBSCH." + a.AREA);
-  f.FA1DECK = name12("A1DECK." + a.AREA);
-  f.FGEN = name12("GEN" + a.AREA + ".OUT");
-  f.FGRATEB = name12("GRATEB" + a.AREA + ".SYN");
-  f.FPRODS = name12("PRODS." + a.AREA);
-  f.FATTRS = name12("ATTRS." + a.AREA);
-  f.FSCHERR = name12("SCHOOL" + a.AREA + ".ERR");
-  f.FAT = name12("AT" + a.AREA + "_" + a.YRALT.substr(0, 2) + ".DAT");
+  s.files = alternative_files(a.AREA, a.YRALT);
 }
 
 }  // namespace mirab65

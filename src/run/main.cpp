@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "driver.h"
 #include "platform.h"
-#include "run.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

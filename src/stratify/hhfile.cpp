@@ -2,8 +2,9 @@
 // single-precision cells the stratification made.
 #include <cstring>
 
+#include "errors.h"
 #include "platform.h"
-#include "run.h"
+#include "stratify.h"
 
 namespace mirab65 {
 

@@ -1,7 +1,15 @@
 // Household stratification: every internal zone's households split into life-style cells,
 // starting from its reference zone's distribution and fitted to the zone's own averages.
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "platform.h"
-#include "run.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/sink.h"
+#include "state.h"
+#include "stratify.h"
 
 namespace mirab65 {
 
@@ -14,29 +22,10 @@ const Layout kAutoOwnership("7X,I5,3X,8(1X,F7.0)");
 const Layout kCells("I6,12F6.1,I6");
 const Layout kNotInStp("' ** Zone ',I5,' Ref Zone ',I5,' not in STP, reset to 0'");
 
-}  // namespace
-
-void MAKESEED(State& s) {
-  StratTables& st = s.strat;
-  const ZoneTables& z = s.zones;
-  InputFile stp(s.dir, "STP60.TEM");
-  HhFile hh(s.dir, HhFile::Mode::Write);
-  OutputFile cells(s.dir, "hhcells" + s.alt.AREA + ".txt");
-
-  const std::string aown_name = "aown_" + s.alt.AREA + ".csv";
-  std::unique_ptr<InputFile> aown;
-  if (platform::file_exists(s.dir, aown_name)) {
-    aown = std::make_unique<InputFile>(s.dir, aown_name);
-    s.con.say({" Auto ownership data file present"});
-  } else {
-    s.con.say({" No auto ownership data file present"});
-  }
-
-  s.run.HHW.fill(0.0f);
-  s.run.HHP.fill(0.0f);
+// The seeds of this alternative's reference zones from STP60.TEM; zones it lacks keep older
+// seeds.
+void read_seeds(StratTables& st, InputFile& stp) {
   st.REF0.fill(1);
-
-  // Seeds of this alternative's reference zones; zones it lacks keep older seeds.
   Record rec;
   std::string_view line;
   while (stp.next_line(line)) {
@@ -56,60 +45,101 @@ void MAKESEED(State& s) {
       st.REF0(zone) = 0;
     });
   }
+}
+
+// The reference zone whose seed the zone starts from: its own RTAZ, 0 when STP60.TEM has no
+// record for that, and in the base scenario the zone itself.
+int reference_zone(State& s, int zn, bool base) {
+  int d = s.zones.RTAZ(zn);
+  if (s.strat.REF0(d)) {
+    s.con.write(kNotInStp, {zn, d});
+    d = 0;
+  }
+  if (base) d = zn;
+  return d;
+}
+
+// Vehicles, workers and persons per household; a class without households divides by 1.
+ZoneAverages zone_averages(const ZoneTables& z, int zn) {
+  int h0 = z.HH0C(zn) == 0 ? 1 : z.HH0C(zn);
+  int h1 = z.HHWC(zn) == 0 ? 1 : z.HHWC(zn);
+  float fh0 = static_cast<float>(h0), fh1 = static_cast<float>(h1);
+  return ZoneAverages{static_cast<float>(z.V0C(zn)) / fh0, static_cast<float>(z.VWC(zn)) / fh1,
+                      static_cast<float>(z.W0C(zn)) / fh0, static_cast<float>(z.WWC(zn)) / fh1,
+                      static_cast<float>(z.P0C(zn)) / fh0, static_cast<float>(z.PWC(zn)) / fh1};
+}
+
+// Observed auto ownership replaces the zone's auto targets while the file lasts: record n belongs
+// to the n-th internal zone, whatever zone number it holds.
+void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& rec) {
+  if (!aown) return;
+  if (!aown->read(kAutoOwnership, rec)) {
+    aown.reset();
+    return;
+  }
+  Shares& shares = s.strat.shares;
+  FreeLine line{rec.i(0)};
+  for (int k = 0; k <= 1; ++k)
+    for (int a = 0; a <= 3; ++a) {
+      shares.VSHR(a, k) = 100.0f * rec.f(1 + 4 * k + a);
+      line.emplace_back(shares.VSHR(a, k));
+    }
+  s.con.say(line);
+}
+
+// The zone's balanced cells: two lines of the cell listing, its HH.TEM record, and its
+// households added to the regional cell totals.
+void keep_zone_cells(State& s, int zn, int d, OutputFile& cells, HhFile& hh) {
+  const StratTables& st = s.strat;
+  for (int k = 0; k <= 1; ++k) {
+    auto w = [&](int j) { return st.SEEDW(j, k); };
+    cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
+  }
+  hh.write(zn, st.SEEDW, st.SEEDP);
+
+  const int households[2] = {s.zones.HH0C(zn), s.zones.HHWC(zn)};
+  for (int k = 0; k <= 1; ++k) {
+    float n = static_cast<float>(households[k]);
+    for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
+    for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
+  }
+}
+
+}  // namespace
+
+void MAKESEED(State& s) {
+  StratTables& st = s.strat;
+  InputFile stp(s.dir, "STP60.TEM");
+  HhFile hh(s.dir, HhFile::Mode::Write);
+  OutputFile cells(s.dir, "hhcells" + s.alt.AREA + ".txt");
+
+  const std::string aown_name = "aown_" + s.alt.AREA + ".csv";
+  std::unique_ptr<InputFile> aown;
+  if (platform::file_exists(s.dir, aown_name)) {
+    aown = std::make_unique<InputFile>(s.dir, aown_name);
+    s.con.say({" Auto ownership data file present"});
+  } else {
+    s.con.say({" No auto ownership data file present"});
+  }
+
+  s.run.HHW.fill(0.0f);
+  s.run.HHP.fill(0.0f);
+  read_seeds(st, stp);
 
   const bool base = s.SCEN == "BASE    ";
+  Record rec;
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
-      int d = z.RTAZ(zn);
-      if (st.REF0(d)) {
-        s.con.write(kNotInStp, {zn, d});
-        d = 0;
-      }
-      if (base) d = zn;  // in the base scenario every zone is its own reference zone
-
-      // Averages per household; a class without households divides by 1.
-      int h0 = z.HH0C(zn) == 0 ? 1 : z.HH0C(zn);
-      int h1 = z.HHWC(zn) == 0 ? 1 : z.HHWC(zn);
-      float fh0 = static_cast<float>(h0), fh1 = static_cast<float>(h1);
-      ZoneAverages avg{static_cast<float>(z.V0C(zn)) / fh0, static_cast<float>(z.VWC(zn)) / fh1,
-                       static_cast<float>(z.W0C(zn)) / fh0, static_cast<float>(z.WWC(zn)) / fh1,
-                       static_cast<float>(z.P0C(zn)) / fh0, static_cast<float>(z.PWC(zn)) / fh1};
-
+      const int d = reference_zone(s, zn, base);
+      const ZoneAverages avg = zone_averages(s.zones, zn);
       for (int k = 0; k <= 1; ++k) {
         for (int j = 1; j <= 12; ++j) st.SEEDW(j, k) = st.XW(j, k, d);
         for (int j = 1; j <= 16; ++j) st.SEEDP(j, k) = st.XP(j, k, d);
       }
       GETSUM(st.SEEDW, st.SEEDP, avg, s.rates, st.shares);
-
-      // Observed auto ownership replaces the auto targets while the file lasts.
-      if (aown) {
-        if (aown->read(kAutoOwnership, rec)) {
-          FreeLine line{rec.i(0)};
-          for (int k = 0; k <= 1; ++k)
-            for (int a = 0; a <= 3; ++a) {
-              st.shares.VSHR(a, k) = 100.0f * rec.f(1 + 4 * k + a);
-              line.emplace_back(st.shares.VSHR(a, k));
-            }
-          s.con.say(line);
-        } else {
-          aown.reset();
-        }
-      }
-
+      observed_auto_shares(s, aown, rec);
       PREFRAT(st.SEEDW, st.SEEDP, st.shares);
-
-      for (int k = 0; k <= 1; ++k) {
-        auto w = [&](int j) { return st.SEEDW(j, k); };
-        cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
-      }
-      hh.write(zn, st.SEEDW, st.SEEDP);
-
-      const int households[2] = {z.HH0C(zn), z.HHWC(zn)};
-      for (int k = 0; k <= 1; ++k) {
-        float n = static_cast<float>(households[k]);
-        for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
-        for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
-      }
+      keep_zone_cells(s, zn, d, cells, hh);
     });
   }
 

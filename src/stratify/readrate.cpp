@@ -2,7 +2,10 @@
 // attraction and origin rates by area type, regional averages and disaggregation curves.
 #include <cctype>
 
-#include "run.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "state.h"
+#include "stratify.h"
 
 namespace mirab65 {
 
@@ -21,9 +24,7 @@ const Layout kCurve("5X,A1,3(3X,A1),4F10.6");
 int digit_field(std::string_view field, const Where& where, int column) {
   char c = field[0];
   if (c == ' ') return 0;
-  if (c < '0' || c > '9')
-    throw Diagnostic(where.file + ":" + std::to_string(where.line) + ": column " + std::to_string(column) + ": '" +
-                     std::string(1, c) + "' is not a digit");
+  if (c < '0' || c > '9') fail_at(where, "column " + std::to_string(column) + ": '" + std::string(1, c) + "' is not a digit");
   return c - '0';
 }
 

@@ -4,8 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "input.h"
 #include "platform.h"
-#include "run.h"
+#include "record/input_file.h"
+#include "reports.h"
+#include "state.h"
+#include "stratify.h"
+#include "tripgen.h"
 
 namespace mirab65 {
 
@@ -26,8 +31,8 @@ struct SchoolRecord {
 // without children and c = 2 for households with children.
 struct Cells {
   std::array<float, 56> v;
-  float W(int j, int c) const { return v[static_cast<size_t>((c - 1) * 12 + (j - 1))]; }
-  float Pc(int j, int c) const { return v[static_cast<size_t>(24 + (c - 1) * 16 + (j - 1))]; }
+  float worker(int j, int c) const { return v[static_cast<size_t>((c - 1) * 12 + (j - 1))]; }
+  float person(int j, int c) const { return v[static_cast<size_t>(24 + (c - 1) * 16 + (j - 1))]; }
 };
 
 // Household and hotel/motel productions of purposes 1-8 (P and UNP), the auto shares and the
@@ -53,9 +58,9 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
     float T[17] = {};
     for (int j = 1; j <= n; ++j) {
       if (workers)
-        T[j] = (r.PRATEW(K, j, 0) * N0 * cells.W(j, 1) + r.PRATEW(K, j, 1) * N1 * cells.W(j, 2)) * 0.01f;
+        T[j] = (r.PRATEW(K, j, 0) * N0 * cells.worker(j, 1) + r.PRATEW(K, j, 1) * N1 * cells.worker(j, 2)) * 0.01f;
       else
-        T[j] = (r.PRATEP(K, j, 0) * N0 * cells.Pc(j, 1) + r.PRATEP(K, j, 1) * N1 * cells.Pc(j, 2)) * 0.01f;
+        T[j] = (r.PRATEP(K, j, 0) * N0 * cells.person(j, 1) + r.PRATEP(K, j, 1) * N1 * cells.person(j, 2)) * 0.01f;
     }
     float sum = hotel(K);
     for (int j = 1; j <= n; ++j) sum += T[j];
@@ -97,12 +102,12 @@ void origin_weights(State& s, int I, int a, const ZoneActivity& w) {
 }
 
 void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolRecord& sch, Trips& A) {
-  const Table<float, 3>& R5 = s.rates.ARATE;
+  const Table<float, 3>& ARATE = s.rates.ARATE;
   const float EIND = static_cast<float>(s.zones.EIND(I));
   const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
               HM = static_cast<float>(w.HM);
   for (int K = 1; K <= 12; ++K) {
-    float R = R5(K, 5, a);
+    float R = ARATE(K, 5, a);
     float E = static_cast<float>(sch.ENR1 + sch.ENR2);
     // School and college trips: the zone's own rate where it gives one; a rate of 0.0001 or
     // less means the regional rate on the zone's own kind of enrollment.
@@ -111,7 +116,7 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
         R = sch.RS1;
         E = static_cast<float>(sch.ENR1);
       } else if (sch.RS1 <= 0.0001f) {
-        R = R5(4, 5, a);
+        R = ARATE(4, 5, a);
         E = static_cast<float>(sch.ENR1);
       }
     } else if (K == 5) {
@@ -119,7 +124,7 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
         R = sch.RS2;
         E = static_cast<float>(sch.ENR2);
       } else if (sch.RS2 <= 0.0001f) {
-        R = R5(5, 5, a);
+        R = ARATE(5, 5, a);
         E = static_cast<float>(sch.ENR2);
       }
     }
@@ -127,8 +132,8 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
       A[K] = 0.0;  // an airport zone attracts no airport trips
       continue;
     }
-    float v = R5(K, 1, a) * EIND + ECOM * R5(K, 2, a) + ESER * R5(K, 3, a) + ETOT * R5(K, 4, a) + w.H * R5(K, 6, a) +
-              HM * R5(K, 7, a) + R * E;
+    float v = ARATE(K, 1, a) * EIND + ECOM * ARATE(K, 2, a) + ESER * ARATE(K, 3, a) + ETOT * ARATE(K, 4, a) +
+              w.H * ARATE(K, 6, a) + HM * ARATE(K, 7, a) + R * E;
     A[K] = static_cast<double>(v);
   }
 }
@@ -143,17 +148,13 @@ long long rounded(double v) {
 
 }  // namespace
 
-void CALCPA65(State& s) {
-  const ZoneTables& z = s.zones;
-  PassTables& t = s.pass;
+namespace {
+
+// The totals the pass sums over the internal zones start at zero, and so do the special generator
+// trips of every internal zone.
+void clear_totals(State& s) {
   DriverValues& run = s.run;
-  const int ZONESI = s.alt.ZONESI;
-
-  HhFile hh(s.dir, HhFile::Mode::Read);
-  InputFile school(s.dir, file_name(s.files.FSCHOOL));
-  InputFile stations(s.dir, file_name(s.files.FZDATA4B));
-  OutputFile autotem(s.dir, "AUTO.TEM");
-
+  PassTables& t = s.pass;
   run.TOTPOP = 0;
   run.TOTHH = 0.0f;
   run.TOTSER = 0;
@@ -164,12 +165,114 @@ void CALCPA65(State& s) {
   t.TOTP.fill(0.0);
   t.TOTA.fill(0.0);
   t.SORI.fill(0.0);
-  for (int I = 1; I <= ZONESI; ++I)
+  for (int I = 1; I <= s.alt.ZONESI; ++I)
     for (int K = 1; K <= 12; ++K) t.GENP(I, K) = t.GENA(I, K) = 0.0;
+}
 
+// The zone's school record, the enrollment and employment totals, and the zone order of the file.
+SchoolRecord read_school(State& s, int I, InputFile& school, Record& rec) {
+  DriverValues& run = s.run;
+  school.read_required(kSchool, rec);
+  const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
+  add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
+  add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
+  add_int(run.TOTSER, s.zones.ESER(I), "TOTSER");
+  add_int(run.TOTEMP, s.zones.ETOT(I), "TOTEMP");
+  if (sch.zone != I)
+    s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
+  return sch;
+}
+
+// The zone's activity measures before special generators, added to the region totals.
+ZoneActivity zone_activity(State& s, int I, float HMS) {
+  const ZoneTables& z = s.zones;
+  PassTables& t = s.pass;
+  DriverValues& run = s.run;
+  const long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
+  ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
+                    HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
+  add_int(t.TP0C, z.P0C(I), "TP0C");
+  add_int(t.TPWC, z.PWC(I), "TPWC");
+  add_int(t.TW0C, z.W0C(I), "TW0C");
+  add_int(t.TWWC, z.WWC(I), "TWWC");
+  add_int(t.TESER, z.ESER(I), "TESER");
+  add_int(t.TV0C, z.V0C(I), "TV0C");
+  add_int(t.TVWC, z.VWC(I), "TVWC");
+  add_int(t.TEIND, z.EIND(I), "TEIND");
+  add_int(t.TECOM, z.ECOM(I), "TECOM");
+  add_int(t.THM, work.HM, "THM");
+  add_int(t.THH0C, z.HH0C(I), "THH0C");
+  add_int(t.THHWC, z.HHWC(I), "THHWC");
+  add_int(run.TOTPOP, static_cast<long long>(z.P0C(I)) + z.PWC(I), "TOTPOP");
+  run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
+  run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
+  return work;
+}
+
+// The zone's trip ends into the result tables and the region totals, and its ZAP.TEM record.
+void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) {
+  PassTables& t = s.pass;
+  for (int K = 1; K <= 12; ++K) {
+    t.TOTP(K) = t.TOTP(K) + P[K];
+    t.UNA(I, K) = A[K];
+    t.PX(I, K) = P[K];
+    t.AX(I, K) = A[K];
+    t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
+  }
+  t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
+  t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
+
+  const int J = s.alt.ZONE1 + I - 1;
+  auto whole_trips = [&](int K) { return rounded(s.run.ZAP(J, K)); };
+  zap.write(kZap, {J, whole_trips(1), whole_trips(2), whole_trips(3), whole_trips(4), whole_trips(5), whole_trips(6),
+                   whole_trips(7), whole_trips(8)});
+}
+
+// One internal zone, in the order its trip ends are built.
+void zone_pass(State& s, int I, const Cells& cells, std::span<const int> generators, InputFile& school,
+               Record& school_record, OutputFile& autotem, LineSink& zap) {
+  const ZoneTables& z = s.zones;
+  const int a = z.AT(I);
+  if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
+
+  const SchoolRecord sch = read_school(s, I, school, school_record);
+  const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
+  ZoneActivity work = zone_activity(s, I, HMS);
+  SESPGEN(s, I, generators, work);
+
+  Trips P{}, A{};
+  AutoShares shares;
+  household_productions(s, I, cells, HMS, P, shares);
+  autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
+
+  P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
+  s.pass.UNP(I, 9) = P[9];
+
+  origin_weights(s, I, a, work);
+  attractions(s, I, a, work, sch, A);
+  for (int K = 10; K <= 12; ++K) s.pass.UNP(I, K) = A[K];
+
+  PASPGEN(s, I, generators, P, A);
+  // Truck productions equal truck attractions; a production generator shows only in GENP.
+  for (int K = 10; K <= 12; ++K) P[K] = A[K];
+
+  if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
+  store_zone(s, I, P, A, zap);
+}
+
+}  // namespace
+
+void CALCPA65(State& s, LineSink& report, LineSink& zap) {
+  const int ZONESI = s.alt.ZONESI;
+  HhFile hh(s.dir, HhFile::Mode::Read);
+  InputFile school(s.dir, file_name(s.files.FSCHOOL));
+  StationFile stations(s.dir, file_name(s.files.FZDATA4B));
+  OutputFile autotem(s.dir, "AUTO.TEM");
+
+  clear_totals(s);
   const GeneratorSlots generators(s, ZONESI);
   Cells cells;
-  Record rec;
+  Record school_record;
   for (int I = 1; I <= ZONESI; ++I) {
     int hh_zone;  // the record's own zone number is not compared with I
     if (!hh.read(hh_zone, cells.v))
@@ -178,76 +281,12 @@ void CALCPA65(State& s) {
                   {"PER TRIVOK.CTL NUMBER OF INTERNAL ZONES = ", ZONESI},
                   {},
                   {"ABNORMAL STOP"}});
-    placing([I] { return "zone " + std::to_string(I); }, [&] {
-      const int a = z.AT(I);
-      if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
-
-      school.read_required(kSchool, rec);
-      const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
-      add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
-      add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
-      add_int(run.TOTSER, z.ESER(I), "TOTSER");
-      add_int(run.TOTEMP, z.ETOT(I), "TOTEMP");
-      if (sch.zone != I)
-        s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
-
-      const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
-      long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
-      ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
-                        HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
-      add_int(t.TP0C, z.P0C(I), "TP0C");
-      add_int(t.TPWC, z.PWC(I), "TPWC");
-      add_int(t.TW0C, z.W0C(I), "TW0C");
-      add_int(t.TWWC, z.WWC(I), "TWWC");
-      add_int(t.TESER, z.ESER(I), "TESER");
-      add_int(t.TV0C, z.V0C(I), "TV0C");
-      add_int(t.TVWC, z.VWC(I), "TVWC");
-      add_int(t.TEIND, z.EIND(I), "TEIND");
-      add_int(t.TECOM, z.ECOM(I), "TECOM");
-      add_int(t.THM, work.HM, "THM");
-      add_int(t.THH0C, z.HH0C(I), "THH0C");
-      add_int(t.THHWC, z.HHWC(I), "THHWC");
-      add_int(run.TOTPOP, static_cast<long long>(z.P0C(I)) + z.PWC(I), "TOTPOP");
-      run.TOTHH = run.TOTHH + static_cast<float>(z.HH0C(I));
-      run.TOTHH = run.TOTHH + static_cast<float>(z.HHWC(I));
-
-      SESPGEN(s, I, generators.of(I), work);
-
-      Trips P{}, A{};
-      AutoShares shares;
-      household_productions(s, I, cells, HMS, P, shares);
-      autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
-
-      P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
-      t.UNP(I, 9) = P[9];
-
-      origin_weights(s, I, a, work);
-      attractions(s, I, a, work, sch, A);
-      for (int K = 10; K <= 12; ++K) t.UNP(I, K) = A[K];
-
-      PASPGEN(s, I, generators.of(I), P, A);
-      // Truck productions equal truck attractions; a production generator shows only in GENP.
-      for (int K = 10; K <= 12; ++K) P[K] = A[K];
-
-      if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
-
-      for (int K = 1; K <= 12; ++K) {
-        t.TOTP(K) = t.TOTP(K) + P[K];
-        t.UNA(I, K) = A[K];
-        t.PX(I, K) = P[K];
-        t.AX(I, K) = A[K];
-        t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
-      }
-      t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
-      t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
-
-      const int J = s.alt.ZONE1 + I - 1;
-      auto zap = [&](int K) { return rounded(run.ZAP(J, K)); };
-      s.zap->write(kZap, {J, zap(1), zap(2), zap(3), zap(4), zap(5), zap(6), zap(7), zap(8)});
-    });
+    placing([I] { return "zone " + std::to_string(I); },
+            [&] { zone_pass(s, I, cells, generators.of(I), school, school_record, autotem, zap); });
   }
 
   read_external_stations(s, stations);
+  station_page(s.pass, report);
 
   hh.close();
   platform::remove_file(s.dir, HhFile::kName);

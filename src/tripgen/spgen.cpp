@@ -2,7 +2,8 @@
 // the rates apply, and their trips are added to, subtracted from or put in place of the zone's.
 #include <algorithm>
 
-#include "run.h"
+#include "state.h"
+#include "tripgen.h"
 
 namespace mirab65 {
 

@@ -68,7 +68,7 @@ TEST(ADJPA65, BalanceKeyOnTheLastProfileRecordIsAReadPastTheEnd) {
   BalanceCase bc(2, 3, " SCENARIO\nBASE\n BALATTR\n");
   small_region(bc);
   try {
-    ADJPA65(bc.s);
+    bc.adjpa65();
     FAIL() << "no diagnostic";
   } catch (const Diagnostic& d) {
     EXPECT_NE(std::string(d.what()).find("PROFILE.MAS:4: read past the end"), std::string::npos) << d.what();
@@ -81,7 +81,7 @@ TEST(ADJPA65, BalanceValueThatIsNotADigitIsAConversionError) {
     BalanceCase bc(2, 3, std::string(" SCENARIO\nBASE\n BALATTR\n") + value + "\n");
     small_region(bc);
     try {
-      ADJPA65(bc.s);
+      bc.adjpa65();
       FAIL() << value << ": no diagnostic";
     } catch (const Diagnostic& d) {
       EXPECT_NE(std::string(d.what()).find("PROFILE.MAS:4: column 1: '" + std::string(value) + "'"), std::string::npos)
@@ -97,7 +97,7 @@ TEST(ADJPA65, MissingProfileIsADiagnosticAndLeavesEarlierFilesAsTheyWere) {
   bc.dir.put("PRODS.XY", "earlier productions\r\n");
   bc.dir.put("ATTRS.XY", "earlier attractions\r\n");
   try {
-    ADJPA65(bc.s);
+    bc.adjpa65();
     FAIL() << "no diagnostic";
   } catch (const Diagnostic& d) {
     EXPECT_NE(std::string(d.what()).find("PROFILE.MAS"), std::string::npos) << d.what();
@@ -327,7 +327,7 @@ TEST(ADJPA65, NegativeWholeValueOfAnInternalZoneStopsTheRun) {
       EXPECT_EQ(bc.con.str(), kWarnings) << c.what;
       EXPECT_EQ(bc.s.bal.KAA(2, c.purpose), 0) << c.what;
     } else {
-      EXPECT_THROW(ADJPA65(bc.s), FatalStop) << c.what;
+      EXPECT_THROW(bc.adjpa65(), FatalStop) << c.what;
       EXPECT_EQ(bc.con.str(), kWarnings + c.console) << c.what;
     }
   }
@@ -345,7 +345,7 @@ TEST(ADJPA65, FirstNegativeValueIsFoundPurposeByPurposeProductionBeforeAttractio
   t.AX(2, 3) = -2;
   t.AX(2, 2) = -2;
   t.PX(3, 1) = 5;  // station after the failing zone
-  EXPECT_THROW(ADJPA65(bc.s), FatalStop);
+  EXPECT_THROW(bc.adjpa65(), FatalStop);
   EXPECT_EQ(bc.con.str(),
             kWarnings + " *** FATAL ERROR, ZONE    2 PURP  2 Negative attractions, check subtraction special generators\n");
   // The files hold zone 1 only; the report holds the page heading and zone 1's line.
@@ -357,7 +357,7 @@ TEST(ADJPA65, FirstNegativeValueIsFoundPurposeByPurposeProductionBeforeAttractio
                             "GA    1 1       9      0      0      0      0      0      0      0      0      0",
                             "GA    1 2       0      0",
                         }));
-  bc.s.report->close();
+  bc.report_file.close();
   const auto report = bc.report();
   ASSERT_EQ(report.size(), 8u);
   EXPECT_EQ(report[0], "\f");
@@ -367,7 +367,7 @@ TEST(ADJPA65, FirstNegativeValueIsFoundPurposeByPurposeProductionBeforeAttractio
 TEST(ADJPA65, FatalMessageNamesTheZoneInFourColumns) {
   BalanceCase bc(1234, 1234, " BALATTR\n0\n");
   bc.s.pass.AX(1234, 8) = -7;  // R(-7) = -6
-  EXPECT_THROW(ADJPA65(bc.s), FatalStop);
+  EXPECT_THROW(bc.adjpa65(), FatalStop);
   EXPECT_EQ(bc.con.str(),
             kWarnings + " *** FATAL ERROR, ZONE 1234 PURP  8 Negative attractions, check subtraction special generators\n");
 }
@@ -395,12 +395,13 @@ TEST(ADJPA65, TotalsAndFinalAttractionsIncludeTheStations) {
     EXPECT_EQ(b.ITOTP(k), ITOTP[k]) << k;
     EXPECT_EQ(b.ITOTA(k), ITOTA[k]) << k;
     for (int z = 1; z <= 3; ++z) EXPECT_EQ(b.KAA(z, k), KAA[z][k]) << z << " " << k;
-    // Final totals for the statistics report.
-    EXPECT_EQ(t.TOTP(k), ITOTP[k]) << k;
+    // Final totals for the statistics report; the pass's totals keep their meaning.
     EXPECT_EQ(b.TOTAI(k), ITOTA[k]) << k;
+    EXPECT_EQ(t.TOTP(k), TOTP_IN[k]) << k;
+    EXPECT_EQ(t.TOTA(k), TOTA_IN[k]) << k;
     // Unadjusted totals: the internal totals plus the station's real values, untruncated.
-    EXPECT_EQ(bc.s.run.PTOT(k), TOTP_IN[k] + (10 * k + 0.9)) << k;
-    EXPECT_EQ(t.TOTA(k), TOTA_IN[k] + (5 * k + 0.7)) << k;
+    EXPECT_EQ(b.PTOT(k), TOTP_IN[k] + (10 * k + 0.9)) << k;
+    EXPECT_EQ(b.ATOT(k), TOTA_IN[k] + (5 * k + 0.7)) << k;
   }
 }
 
@@ -410,18 +411,18 @@ TEST(ADJPA65, TablesOfAnEarlierAlternativeAreRecomputed) {
   bc.s.bal.ITOTP.fill(999);
   bc.s.bal.ITOTA.fill(999);
   bc.s.bal.TOTAI.fill(999);
-  bc.s.run.PTOT.fill(999);
+  bc.s.bal.PTOT.fill(999);
   bc.run();
   EXPECT_EQ(bc.s.bal.ITOTP(1), 210);
   EXPECT_EQ(bc.s.bal.ITOTA(1), 205);
   EXPECT_EQ(bc.s.bal.TOTAI(1), 205);
-  EXPECT_EQ(bc.s.run.PTOT(1), 200 + (10 + 0.9));
+  EXPECT_EQ(bc.s.bal.PTOT(1), 200 + (10 + 0.9));
 }
 
 TEST(ADJPA65, ZoneAboveTheTableLimitIsASubscriptDiagnostic) {
   BalanceCase bc(5000, 5001, " BALATTR\n0\n");
   try {
-    ADJPA65(bc.s);
+    bc.adjpa65();
     FAIL() << "no diagnostic";
   } catch (const Diagnostic& d) {
     const std::string what = d.what();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "balance.h"
+#include "reports.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 
@@ -19,6 +21,7 @@ struct BalanceCase {
   std::ostringstream con;
   std::unique_ptr<State> state = std::make_unique<State>(dir.path(), con);
   State& s = *state;
+  OutputFile report_file{dir.path(), "GENXY.OUT"};
 
   explicit BalanceCase(int zonesi, int zonesa, const std::string& profile = " SCENARIO\nBASE\n BALATTR\n1\n") {
     s.alt.AREA = "XY";
@@ -29,13 +32,14 @@ struct BalanceCase {
     s.files.FATTRS = "ATTRS.XY    ";
     s.files.FGEN = "GENXY.OUT   ";
     dir.put("PROFILE.MAS", profile);
-    s.report = std::make_unique<OutputFile>(dir.path(), "GENXY.OUT");
   }
 
+  // The step with the case's report file.
+  void adjpa65() { ADJPA65(s, report_file); }
   // Runs the step and closes the report, so that its pages can be read back.
   void run() {
-    ADJPA65(s);
-    s.report->close();
+    adjpa65();
+    report_file.close();
   }
   std::vector<std::string> report() const { return crlf_lines(dir.get("GENXY.OUT")); }
   std::vector<std::string> prods() const { return crlf_lines(dir.get("PRODS.XY")); }

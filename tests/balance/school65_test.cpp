@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "balance_case.h"
-#include "run.h"
+#include "reports.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

@@ -19,6 +19,7 @@
 
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
@@ -26,23 +27,12 @@ namespace {
 using testing::RunResult;
 using testing::run_program;
 using testing::TempDir;
+using testing::lf_lines;
 
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------------------
 // The example region and edits of its files
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-  return lines;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -72,7 +62,7 @@ struct Region {
 
   // Changes the lines of a file (line ends are LF in the example region).
   void edit(const std::string& name, const std::function<void(std::vector<std::string>&)>& change) const {
-    std::vector<std::string> lines = lines_of(get(name));
+    std::vector<std::string> lines = lf_lines(get(name));
     change(lines);
     put(name, joined(lines));
   }
@@ -111,7 +101,7 @@ using Fault = std::function<void(const Region&)>;
 // The clock line of the title page ("        hh:mm:ss    mm/dd/yyyy") differs from run to run.
 std::string without_clock(const std::string& text) {
   std::string out;
-  for (const auto& line : lines_of(text)) {
+  for (const auto& line : lf_lines(text)) {
     const bool clock = line.size() == 31 && line.compare(0, 8, "        ") == 0 && line[10] == ':' && line[13] == ':' &&
                        line[22] == '/' && line[25] == '/' && line[30] == '\r';
     out += (clock ? "(clock)\r" : line) + "\n";
@@ -173,7 +163,7 @@ struct Stop {
 // Console text as lines, and the clean console cut where a stop leaves it.
 struct Console {
   std::vector<std::string> lines;
-  explicit Console(const std::string& text) : lines(lines_of(text)) {}
+  explicit Console(const std::string& text) : lines(lf_lines(text)) {}
 
   size_t find(size_t from, const std::function<bool(const std::string&)>& match) const {
     for (size_t i = from; i < lines.size(); ++i)
@@ -285,8 +275,8 @@ Outcome check(const Case& c) {
   const size_t earlier = c.stop.alt == 2 ? static_cast<size_t>(kZonesi[1]) : 0;
   EXPECT_EQ(got.files.count("ZAP.TEM"), 1u) << "ZAP.TEM is opened before anything is read";
   if (zones < 0 || got.files.count("ZAP.TEM") == 0) return got;
-  std::vector<std::string> zap = lines_of(got.files.at("ZAP.TEM"));
-  std::vector<std::string> zap_clean = lines_of(ref.files.at("ZAP.TEM"));
+  std::vector<std::string> zap = lf_lines(got.files.at("ZAP.TEM"));
+  std::vector<std::string> zap_clean = lf_lines(ref.files.at("ZAP.TEM"));
   EXPECT_EQ(zap.size(), earlier + static_cast<size_t>(zones));
   const size_t same = c.zap_as_clean ? zap.size() : std::min(zap.size(), earlier);
   for (size_t i = 0; i < same && i < zap_clean.size(); ++i) EXPECT_EQ(zap[i], zap_clean[i]) << "ZAP.TEM record " << i + 1;
@@ -585,7 +575,7 @@ TEST(Faults, ValuesTooLargeForWholeNumbers) {
                  {"zone 1, purpose 1: a balanced trip end (2.05697527e+36) exceeds the range of a 32-bit integer"}, {}, false};
     const Outcome got = check(c);
     // Zone 1's zero-auto HBW productions do not fit the ten columns of ZAP.TEM.
-    EXPECT_EQ(lines_of(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
+    EXPECT_EQ(lf_lines(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
   }
   {
     // 100 times the share overflows: the zone's targets, cells and trips are not numbers.
@@ -596,11 +586,11 @@ TEST(Faults, ValuesTooLargeForWholeNumbers) {
                   {" balattr=", " ** ERROR -- SCHOOL FACTOR=1 *******\n ** ERROR -- College/Univ FACTOR=1 *******\n balattr="}},
                  false};
     const Outcome got = check(c);
-    const std::string cells = lines_of(got.files.at("hhcellsXY.txt")).at(0);
+    const std::string cells = lf_lines(got.files.at("hhcellsXY.txt")).at(0);
     EXPECT_EQ(cells.substr(0, 6), "     1");
     EXPECT_NE(cells.find("******"), std::string::npos) << cells;  // cells that are not numbers
     EXPECT_EQ(cells.find("nan"), std::string::npos) << cells;
-    EXPECT_EQ(lines_of(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
+    EXPECT_EQ(lf_lines(got.files.at("ZAP.TEM")).at(0).substr(0, 16), "   401**********");
   }
 }
 
@@ -675,7 +665,7 @@ void check(const Accepted& c) {
   if (c.holds.empty()) {
     EXPECT_EQ(got.result.out, c.console ? c.console(ref.result.out) : ref.result.out);
   } else {
-    const std::vector<std::string> lines = lines_of(got.result.out);
+    const std::vector<std::string> lines = lf_lines(got.result.out);
     for (const auto& l : c.holds) EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << "no line '" << l << "'";
     const std::string closing = " +--------+---------+---------+\n\n";
     EXPECT_TRUE(got.result.out.size() > closing.size() &&
@@ -779,7 +769,7 @@ std::function<std::string(const std::string&)> auto_ownership(int records, bool 
   return [=](const std::string& out) {
     std::vector<std::string> kept;
     int record = -1;
-    for (const auto& l : lines_of(out)) {
+    for (const auto& l : lf_lines(out)) {
       if (l == "  Auto ownership data file present") {
         record = 0;
         kept.push_back(present ? l : "  No auto ownership data file present");

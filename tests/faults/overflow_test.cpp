@@ -8,8 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "driver.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

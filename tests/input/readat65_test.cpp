@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "run.h"
+#include "input.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

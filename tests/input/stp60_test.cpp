@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "input.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

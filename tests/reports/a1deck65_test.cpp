@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

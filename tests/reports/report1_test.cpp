@@ -10,30 +10,18 @@
 #include <vector>
 
 #include "platform.h"
+#include "record/text.h"
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
 
 using testing::TempDir;
+using testing::crlf_lines;
 
-// The lines of a report file; every line must end with CR LF.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line does not end with CR LF: '" << text.substr(pos) << "'";
-      break;
-    }
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return lines;
-}
 
 // The expected report: one line per line of the data file, each ended by '|' so that trailing
 // blanks show; "<page>" is the form-feed line, "<banner>" and "<clock>" lines are the program's own.
@@ -64,10 +52,10 @@ class Report1 : public ::testing::Test {
   }
 
   std::vector<std::string> report() {
-    REPORT1(s);
-    EXPECT_TRUE(s.report);  // left open for the later pages
-    s.report->close();
-    return lines_of(dir.get("GENXY.OUT"));
+    OutputFile report_file(dir.path(), "GENXY.OUT");
+    REPORT1(s, report_file);
+    report_file.close();
+    return crlf_lines(dir.get("GENXY.OUT"));
   }
 
   void generator(int slot, int zone, const std::string& comment, char f1, char f2, std::vector<int> items) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reports.h"
-#include "run.h"
+#include "state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 
@@ -32,10 +32,16 @@ struct ReportCase {
   std::unique_ptr<State> state = std::make_unique<State>(dir.path(), con);
   State& s = *state;
 
+  OutputFile report_file{dir.path(), "GENXY.OUT"};
+
   ReportCase() {
     s.files.FGEN = "GENXY.OUT   ";
-    s.report = std::make_unique<OutputFile>(dir.path(), "GENXY.OUT");
-    s.report->say({"EARLIER PAGES"});
+    report_file.say({"EARLIER PAGES"});
+  }
+  // The page, written after the earlier pages; the file is then closed.
+  void report2() {
+    REPORT2(s, report_file);
+    report_file.close();
   }
   std::vector<std::string> page() const { return crlf_lines(dir.get("GENXY.OUT")); }
   // The value columns of the statistics line whose label is `text`.
@@ -87,14 +93,14 @@ TEST(REPORT2, StatisticsPageLineByLine) {
   s.school.TROLL(1) = 2000;
   s.school.TROLL(2) = 1500;
   s.school.TROLL(3) = 1000;
-  const double TOTP[13] = {0, 1000.6, 2000.6, 3000, 400, 500, 6000, 700, 800, 90, 100, 110, 120};
+  const int ITOTP[13] = {0, 1000, 2001, 3000, 400, 500, 6000, 700, 800, 90, 100, 110, 120};
   const double TOTAI[13] = {0, 1100, 2100, 3100, 410, 510, 6100, 710, 810, 91, 101, 111, 121};
   for (int k = 1; k <= 12; ++k) {
-    t.TOTP(k) = TOTP[k];
+    s.bal.ITOTP(k) = ITOTP[k];
     s.bal.TOTAI(k) = TOTAI[k];
   }
 
-  REPORT2(s);
+  c.report2();
 
   const std::vector<std::string> expected = {
       " EARLIER PAGES",
@@ -192,7 +198,6 @@ TEST(REPORT2, StatisticsPageLineByLine) {
       " NOTE: SMALL DIFFERENCES BETWEEN THE SUMS OF",
       "       PRODS AND ATTRS ARE DUE TO ROUNDING",
   };
-  EXPECT_EQ(s.report, nullptr);
   const auto page = c.page();
   ASSERT_EQ(page.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(page[i], expected[i]) << "report line " << i + 1;
@@ -204,7 +209,7 @@ TEST(REPORT2, CellsAreTruncatedAndTotalsAddTheTruncatedCells) {
   c.s.run.HHW(1, 0) = 10.9f;
   c.s.run.HHW(2, 0) = 5.9f;
   c.s.run.HHW(3, 0) = 0.5f;
-  REPORT2(c.s);
+  c.report2();
   const auto page = c.page();
   ASSERT_GT(page.size(), 21u);
   EXPECT_EQ(page[12], "  0  AUTOS     10      5      0     15" + blanks(11) + "      0      0      0      0");
@@ -216,7 +221,7 @@ TEST(REPORT2, RatiosInSinglePrecisionAndZeroForAZeroDivisor) {
     int pop;
     float hh;
     int emp, ser;
-    double trips;  // all in purpose 7
+    int trips;  // all in purpose 7
     const char *per_du, *emp_per_pop, *ser_per_emp, *trips_per_du, *trips_per_emp;
   };
   const Case cases[] = {
@@ -234,8 +239,8 @@ TEST(REPORT2, RatiosInSinglePrecisionAndZeroForAZeroDivisor) {
     c.s.run.TOTHH = k.hh;
     c.s.run.TOTEMP = k.emp;
     c.s.run.TOTSER = k.ser;
-    c.s.pass.TOTP(7) = k.trips;
-    REPORT2(c.s);
+    c.s.bal.ITOTP(7) = k.trips;
+    c.report2();
     EXPECT_EQ(c.value("TOTAL POPULATION PER DWELLING UNIT"), k.per_du) << k.pop << " " << k.hh;
     EXPECT_EQ(c.value("TOTAL EMPLOYMENT PER POPULATION"), k.emp_per_pop) << k.emp << " " << k.pop;
     EXPECT_EQ(c.value("SERVICE TO TOTAL EMPLOYMENT"), k.ser_per_emp) << k.ser << " " << k.emp;
@@ -247,20 +252,19 @@ TEST(REPORT2, RatiosInSinglePrecisionAndZeroForAZeroDivisor) {
 TEST(REPORT2, TripTotalsAddTheNonHomeBasedAirportAndTruckPurposes) {
   ReportCase c;
   for (int k = 1; k <= 12; ++k) {
-    c.s.pass.TOTP(k) = 1 << (k - 1);      // 1, 2, 4, ... 2048
+    c.s.bal.ITOTP(k) = 1 << (k - 1);      // 1, 2, 4, ... 2048
     c.s.bal.TOTAI(k) = 3 * (1 << (k - 1));
   }
-  REPORT2(c.s);
+  c.report2();
   EXPECT_EQ(c.value("TOTAL HOME-BASED PRODS (PERSON TRIP ENDS)"), "       63");
   EXPECT_EQ(c.value("TOTAL HOME-BASED ATTRS (PERSON TRIP ENDS)"), "      189");
   EXPECT_EQ(c.value("TOTAL PRODUCTIONS"), "     4095");
   EXPECT_EQ(c.value("TOTAL ATTRACTIONS"), "    12285");
 }
 
-TEST(REPORT2, ReportFileIsClosedAtTheEnd) {
+TEST(REPORT2, PageEndsWithTheRoundingNote) {
   ReportCase c;
-  REPORT2(c.s);
-  EXPECT_EQ(c.s.report, nullptr);
+  c.report2();
   // Everything written is in the file, which ends with the note.
   const std::string text = c.dir.get("GENXY.OUT");
   const std::string last = "       PRODS AND ATTRS ARE DUE TO ROUNDING\r\n";

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "alternative.h"
+#include "driver.h"
+#include "state.h"
 #include "../support/region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"

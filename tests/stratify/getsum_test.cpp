@@ -6,20 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "run.h"
 #include "reference.h"
+#include "state.h"
+#include "stratify.h"
 
 namespace mirab65 {
 namespace {
 
 namespace ref = testing::ref;
-
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-// Exact float equality that also tells the values apart when printed.
-#define EXPECT_SAME_FLOAT(actual, expected)                                                               \
-  EXPECT_EQ(bits(actual), bits(expected)) << #actual " = " << std::hexfloat << (actual) << ", expected " \
-                                          << (expected) << std::defaultfloat
 
 void set_curve(Table<float, 3>& t, int k, int v, float c1, float c2 = 0, float c3 = 0, float c4 = 0) {
   t(k, v, 1) = c1;
@@ -37,7 +31,7 @@ TEST(GETCURV, CubicIsEvaluatedInNestedFormFromTheCubeTermDown) {
   const float nested = ((c4 * x + c3) * x + c2) * x + c1;
   const float x2 = x * x, x3 = x2 * x;
   const float powers = ((c1 + c2 * x) + c3 * x2) + c4 * x3;
-  ASSERT_NE(bits(nested), bits(powers));
+  ASSERT_NE(ref::bits(nested), ref::bits(powers));
 
   RateTables r;
   set_curve(r.VEHCV, 0, 0, c1, c2, c3, c4);
@@ -51,7 +45,7 @@ TEST(GETCURV, CubicIsEvaluatedInNestedFormFromTheCubeTermDown) {
   EXPECT_SAME_FLOAT(k0[0], nested * 100.0f / q);
   EXPECT_SAME_FLOAT(k0[1], 50.0f * 100.0f / q);
   const float q_powers = 50.0f + powers;
-  EXPECT_NE(bits(k0[0]), bits(powers * 100.0f / q_powers));
+  EXPECT_NE(ref::bits(k0[0]), ref::bits(powers * 100.0f / q_powers));
 }
 
 TEST(GETCURV, EachClassUsesItsOwnCoefficientsAndAverageAndReturnsTheCentredValues) {

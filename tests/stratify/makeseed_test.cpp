@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
 #include "reference.h"
+#include "state.h"
+#include "stratify.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {
@@ -20,12 +21,6 @@ namespace {
 
 namespace ref = testing::ref;
 using testing::TempDir;
-
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-#define EXPECT_SAME_FLOAT(actual, expected)                                                               \
-  EXPECT_EQ(bits(actual), bits(expected)) << #actual " = " << std::hexfloat << (actual) << ", expected " \
-                                          << (expected) << std::defaultfloat
 
 std::string fmt(const char* f, double v) {
   char b[64];
@@ -623,32 +618,15 @@ TEST(MAKESEED, OneSmallZoneByHandFromSeedToBalancedCells) {
   const float P[4] = {100.0f, 0.0f, 0.0f, 0.0f};
 
   // Worker table: rows of 12.5, 12.5; four averaged iterations, then the rescale.
-  auto balance = [](float m[4][4], const float R[4], const float C[4]) {
-    for (int it = 0; it < 4; ++it) {
-      float rs[4], cs[4];
-      for (int a = 0; a < 4; ++a) {
-        rs[a] = ((m[a][0] + m[a][1]) + m[a][2]) + m[a][3];
-        if (rs[a] == 0.0f) rs[a] = 9.0E25f;
-      }
-      for (int j = 0; j < 4; ++j) {
-        cs[j] = ((m[0][j] + m[1][j]) + m[2][j]) + m[3][j];
-        if (cs[j] == 0.0f) cs[j] = 9.0E25f;
-      }
-      float next[4][4];
-      for (int a = 0; a < 4; ++a)
-        for (int j = 0; j < 4; ++j) next[a][j] = 0.5f * (R[a] * m[a][j] / rs[a] + m[a][j] * C[j] / cs[j]);
-      for (int a = 0; a < 4; ++a)
-        for (int j = 0; j < 4; ++j) m[a][j] = next[a][j];
-    }
-    float s = 0.0f;
-    for (int a = 0; a < 4; ++a)
-      for (int j = 0; j < 4; ++j) s = s + m[a][j];
+  auto balance = [](ref::Table4& m, const float R[4], const float C[4]) {
+    ref::frat(m, {R[0], R[1], R[2], R[3]}, {C[0], C[1], C[2], C[3]});
+    const float s = ref::table_sum(m);
     for (int a = 0; a < 4; ++a)
       for (int j = 0; j < 4; ++j) m[a][j] = m[a][j] * 100.0f / s;
   };
-  float mw[4][4] = {{12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}};
+  ref::Table4 mw = {{{12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}, {12.5f, 12.5f, 0, 0}}};
   balance(mw, V, W);
-  float mp[4][4] = {{25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}};
+  ref::Table4 mp = {{{25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}, {25.0f, 0, 0, 0}}};
   balance(mp, V, P);
   // Each row splits evenly between no and one worker. In the person table every iteration
   // halves a row's distance from its auto target (12.41 ... 35.41), starting from 25: after four

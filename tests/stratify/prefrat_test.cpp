@@ -6,19 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "run.h"
 #include "reference.h"
+#include "state.h"
+#include "stratify.h"
 
 namespace mirab65 {
 namespace {
 
 namespace ref = testing::ref;
-
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-#define EXPECT_SAME_FLOAT(actual, expected)                                                               \
-  EXPECT_EQ(bits(actual), bits(expected)) << #actual " = " << std::hexfloat << (actual) << ", expected " \
-                                          << (expected) << std::defaultfloat
 
 ref::Table4 as_ref(const Matrix4& m) {
   ref::Table4 r{};
@@ -93,7 +88,7 @@ TEST(FRAT, CarriesOutExactlyFourIterationsWithoutConvergenceTest) {
     ref::frat(expected, R, C, iterations);
     bool same = true;
     for (int a = 0; a < 4; ++a)
-      for (int j = 0; j < 4; ++j) same = same && bits(M[a][j]) == bits(expected[a][j]);
+      for (int j = 0; j < 4; ++j) same = same && ref::bits(M[a][j]) == ref::bits(expected[a][j]);
     EXPECT_EQ(same, iterations == 4) << iterations << " iterations";
   }
   // After four iterations the row sums are near their targets but not on them.

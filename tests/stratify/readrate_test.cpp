@@ -9,7 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "run.h"
+#include "state.h"
+#include "stratify.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

@@ -4,10 +4,19 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "stratify.h"
 
 namespace mirab65::testing::ref {
+
+inline uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Exact float equality that also tells the values apart when printed.
+#define EXPECT_SAME_FLOAT(actual, expected)                                                                         \
+  EXPECT_EQ(::mirab65::testing::ref::bits(actual), ::mirab65::testing::ref::bits(expected))                          \
+      << #actual " = " << std::hexfloat << (actual) << ", expected " << (expected) << std::defaultfloat
 
 // Coefficients 1-4 (constant, linear, square, cube) of curves 0-4 for children classes 0-1.
 using Family = std::array<std::array<std::array<float, 4>, 5>, 2>;

@@ -33,4 +33,17 @@ inline std::vector<std::string> crlf_lines(const std::string& text) {
   return lines;
 }
 
+// The lines of a text split at each line feed, without it; a carriage return before it stays.
+inline std::vector<std::string> lf_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    lines.push_back(text.substr(pos, nl - pos));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
 }  // namespace mirab65::testing

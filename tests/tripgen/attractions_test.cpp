@@ -69,7 +69,7 @@ TEST(Attractions, NegativeAreaTypeIsASubscriptDiagnosticOfTheRateTables) {
   f.s.zones.AT(1) = -1;
   f.write_inputs();
   try {
-    CALCPA65(f.s);
+    f.calcpa65();
     ADD_FAILURE() << "no diagnostic";
   } catch (const Diagnostic& d) {
     EXPECT_NE(std::string(d.what()).find("subscript 3 of table ORATE is -1"), std::string::npos) << d.what();

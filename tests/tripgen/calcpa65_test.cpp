@@ -16,7 +16,7 @@ using testing::school_line;
 // Runs the pass and returns the diagnostic it ends with ("" when it completes).
 std::string diagnostic_of(PassFixture& f) {
   try {
-    CALCPA65(f.s);
+    f.calcpa65();
   } catch (const Diagnostic& d) {
     return d.what();
   }
@@ -246,7 +246,7 @@ TEST(PassStops, HouseholdFileShortOfAZoneStopsWithFiveLines) {
   f.cells.pop_back();
   f.hh_zone.pop_back();
   f.write_inputs();
-  EXPECT_THROW(CALCPA65(f.s), FatalStop);
+  EXPECT_THROW(f.calcpa65(), FatalStop);
   EXPECT_EQ(f.console.str(), kHhShort);
   EXPECT_EQ(f.zaptem(), testing::zap_record(1, {}) + testing::zap_record(2, {}));
 }
@@ -261,7 +261,7 @@ TEST(PassStops, AreaTypeAboveFiveStopsWithOneLineHoldingItInFiveColumns) {
     PassFixture f(2);
     f.s.zones.AT(2) = c.at;
     f.write_inputs();
-    EXPECT_THROW(CALCPA65(f.s), FatalStop);
+    EXPECT_THROW(f.calcpa65(), FatalStop);
     EXPECT_EQ(f.console.str(), c.line);
     EXPECT_EQ(f.s.run.TOTENR1, 0);  // zone 2's school record is not read
   }
@@ -276,7 +276,7 @@ TEST(PassStops, SchoolZoneOutOfSequenceStopsAfterItsEnrollmentIsCounted) {
   f.school[0] = school_line(1, 10, 1);
   f.school[1] = school_line(3, 20, 2);
   f.write_inputs();
-  EXPECT_THROW(CALCPA65(f.s), FatalStop);
+  EXPECT_THROW(f.calcpa65(), FatalStop);
   EXPECT_EQ(f.console.str(), kSchoolSequence);
   EXPECT_EQ(f.s.run.TOTENR1, 30);
   EXPECT_EQ(f.s.run.TOTENR2, 3);
@@ -303,7 +303,7 @@ TEST(PassStops, TheHouseholdRecordAndTheAreaTypeAreCheckedBeforeTheSchoolRecord)
     if (c.bad_type) f.s.zones.AT(2) = 6;
     f.school[1] = school_line(3, 0, 0);
     f.write_inputs();
-    EXPECT_THROW(CALCPA65(f.s), FatalStop);
+    EXPECT_THROW(f.calcpa65(), FatalStop);
     EXPECT_EQ(f.console.str(), c.console);
   }
 }

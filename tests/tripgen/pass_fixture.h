@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "input.h"
+#include "reports.h"
+#include "state.h"
+#include "tripgen.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 
@@ -53,6 +56,8 @@ struct PassFixture {
   std::vector<int> hh_zone;        // the zone number written in each HH.TEM record
   std::vector<std::string> school;  // school file lines
   std::string stations;             // the external station file
+  OutputFile zap_file{dir.path(), "ZAP.TEM"};
+  OutputFile report_file{dir.path(), "GENXY.OUT"};
 
   explicit PassFixture(int zonesi, int zonesa = -1) {
     s.alt.AREA = "XY";
@@ -69,8 +74,6 @@ struct PassFixture {
       school.push_back(school_line(z, 0, 0));
       s.zones.AT(z) = 1;
     }
-    s.zap = std::make_unique<OutputFile>(dir.path(), "ZAP.TEM");
-    s.report = std::make_unique<OutputFile>(dir.path(), "GENXY.OUT");
   }
 
   // CLASSW(j, c) of zone z; c = 1 without children, 2 with children.
@@ -110,18 +113,20 @@ struct PassFixture {
     dir.put("ZDATA4B.35A", stations);
   }
 
+  // The pass with the fixture's ZAP.TEM and report file.
+  void calcpa65() { CALCPA65(s, report_file, zap_file); }
   void run() {
     write_inputs();
-    CALCPA65(s);
+    calcpa65();
   }
 
   // Output files, after closing them.
   std::string zaptem() {
-    s.zap->close();
+    zap_file.close();
     return dir.get("ZAP.TEM");
   }
   std::string report() {
-    s.report->close();
+    report_file.close();
     return dir.get("GENXY.OUT");
   }
   std::string autotem() const { return dir.get("AUTO.TEM"); }

@@ -385,7 +385,7 @@ TEST(ZeroAutoRecord, CombinedZoneOutsideTheTableIsASubscriptDiagnosticNamingZap)
     f.s.alt.ZONE1 = c.zone1;
     f.write_inputs();
     try {
-      CALCPA65(f.s);
+      f.calcpa65();
       ADD_FAILURE() << "no diagnostic for ZONE1 " << c.zone1;
     } catch (const Diagnostic& d) {
       EXPECT_NE(std::string(d.what()).find(c.found), std::string::npos) << d.what();

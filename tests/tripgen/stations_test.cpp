@@ -14,8 +14,9 @@ using testing::station_record;
 
 void read_stations(PassFixture& f) {
   f.dir.put("ZDATA4B.35A", f.stations);
-  InputFile in(f.dir.path(), "ZDATA4B.35A");
+  StationFile in(f.dir.path(), "ZDATA4B.35A");
   read_external_stations(f.s, in);
+  station_page(f.s.pass, f.report_file);
 }
 
 std::string diagnostic_of(PassFixture& f) {

@@ -1,9 +1,12 @@
 // The production and attraction listing: zone pages and the urban summaries with their notes.
 // Every value of a purpose stands in the same columns: zone lines in six-column fields, totals
 // in twelve-column fields staggered over two lines.
-#include "listing.h"
+#include <vector>
 
-#include "run.h"
+#include "balance.h"
+#include "record/sink.h"
+#include "reports.h"
+#include "state.h"
 
 namespace mirab65 {
 
@@ -69,8 +72,8 @@ void production_summary(const State& s, LineSink& out) {
   totals(out, "TOTAL", [&](int k) { return b.ITOTP(k); });
   out.blank();
   out.write(Layout("A10,7X,I12,6X,4I12"),
-            {"UNADJUSTED", trunc_total(s.run.PTOT(4)), trunc_total(s.pass.SORI(1))});
-  out.write(Layout("A10,7X,6X,I12,6X,4I12"), {"TOTALS    ", trunc_total(s.run.PTOT(5)), trunc_total(s.pass.SORI(2))});
+            {"UNADJUSTED", trunc_total(b.PTOT(4)), trunc_total(s.pass.SORI(1))});
+  out.write(Layout("A10,7X,6X,I12,6X,4I12"), {"TOTALS    ", trunc_total(b.PTOT(5)), trunc_total(s.pass.SORI(2))});
   out.blank();
   // Percent of all productions, rounded half up; all totals 0 gives 0 percent.
   long long sum = 0;
@@ -93,7 +96,6 @@ void production_summary(const State& s, LineSink& out) {
 
 void attraction_summary(const State& s, LineSink& out) {
   const BalanceTables& b = s.bal;
-  const Table<double, 1>& TOTA = s.pass.TOTA;
   out.blank(2);
   out.write(kTitle, {"----------------------- URBAN ATTRA", "CTION SUMMARY ----------------------------"});
   purposes(out);
@@ -102,9 +104,9 @@ void attraction_summary(const State& s, LineSink& out) {
   totals(out, "TOTAL", [&](int k) { return trunc_total(b.TOTAI(k)); });
   out.blank();
   out.write(Layout("A10,I7,18X,4I12"),
-            {"UNADJUSTED", trunc_total(TOTA(2)), trunc_total(TOTA(7)), trunc_total(TOTA(9))});
+            {"UNADJUSTED", trunc_total(b.ATOT(2)), trunc_total(b.ATOT(7)), trunc_total(b.ATOT(9))});
   out.write(Layout("A3,I8,I12,6X,4I12"),
-            {"TOT", trunc_total(TOTA(1)), trunc_total(TOTA(3)), trunc_total(TOTA(6)), trunc_total(TOTA(8))});
+            {"TOT", trunc_total(b.ATOT(1)), trunc_total(b.ATOT(3)), trunc_total(b.ATOT(6)), trunc_total(b.ATOT(8))});
   out.blank();
   // The school and college factors are production factors and are not shown here.
   out.write(Layout("A14,/,5X,3F6.3,12X,7F6.3"), {"BALANCE FACTOR", b.BALF(1), b.BALF(2), b.BALF(3), b.BALF(6), b.BALF(7),
