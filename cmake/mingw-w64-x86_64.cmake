@@ -24,4 +24,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 set(MIRAB65_TESTS OFF CACHE BOOL "Build the tests" FORCE)
+# Debian has no MinGW build of HDF5, and FindHDF5 would take the host's compiler wrapper (programs
+# are looked for on the host) and its Linux libraries: the executable is built without the OMX
+# file writer.
+set(MIRAB65_HDF5 OFF CACHE BOOL "Write OMX matrix files with HDF5 where the build finds it" FORCE)
 set(MIRAB65_BENCHMARKS OFF CACHE BOOL "Build the benchmarks" FORCE)

@@ -1,0 +1,40 @@
+// OMX matrix files (open matrix format 0.2, on HDF5): the writer that exports trip tables for
+// today's matrix tools. Built with HDF5 where the build found it; elsewhere writing reports that
+// it is not available.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mirab65::omx {
+
+// True when the program was built with HDF5 and so can write OMX files.
+bool available();
+
+// One matrix: rows x columns cells in row-major order, row = origin zone index, column =
+// destination zone index. Written as a float64 dataset /data/<name>.
+struct Matrix {
+  std::string name;
+  std::vector<double> cells;
+};
+
+// One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
+// integer dataset /lookup/<name>.
+struct Lookup {
+  std::string name;
+  std::vector<int32_t> values;
+};
+
+// Writes an OMX file of rows x cols matrices, replacing the file if it exists. The file is
+// written under a temporary name beside it and renamed when complete, so a failed write leaves
+// no half-written file and the old file, if any, as it was.
+// Throws std::runtime_error naming the file and what is wrong or what failed: no HDF5 in this
+// build, rows or cols below 1, a matrix whose cell count is not rows x cols, a lookup whose
+// length is neither rows nor cols, an empty, duplicate or unusable (containing '/', or ".")
+// matrix or lookup name, a directory that does not exist, or any error of the HDF5 library.
+void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                const std::vector<Matrix>& matrices, const std::vector<Lookup>& lookups);
+
+}  // namespace mirab65::omx
