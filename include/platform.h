@@ -15,6 +15,8 @@ namespace mirab65::platform {
 std::vector<std::string> arguments(int argc, char** argv);
 
 // File names are those of arguments(): UTF-8 on Windows, bytes elsewhere.
+// The path a name or directory given that way stands for.
+std::filesystem::path path_of(const std::string& name);
 // Opens the file with one of C's fopen modes ("rb", "wb"); null when it cannot.
 std::FILE* open_file(const std::filesystem::path& dir, const std::string& name, const char* mode);
 bool file_exists(const std::filesystem::path& dir, const std::string& name);

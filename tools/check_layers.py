@@ -42,8 +42,12 @@ LAYERS = [
     ('src/summary/', 5, 'beside the run'),
     ('include/driver.h', 6, 'driver'),
     ('src/run/driver.cpp', 6, 'driver'),
+    ('src/run/command_line.cpp', 6, 'driver'),
     ('src/run/main.cpp', 7, 'main'),
 ]
+
+# Headers the build writes (cmake/version.cmake).
+GENERATED = {'version_info.h'}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -83,6 +87,8 @@ def main():
             continue
         for n, inc in includes(root, path):
             target = 'include/' + inc
+            if inc in GENERATED:
+                continue
             if not os.path.exists(os.path.join(root, target)):
                 faults.append('%s:%d: "%s" is not a header of include/' % (path, n, inc))
                 continue

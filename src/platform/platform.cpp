@@ -38,16 +38,18 @@ std::string utf8(const wchar_t* w) {
 }
 #endif
 
-std::filesystem::path in_dir(const std::filesystem::path& dir, const std::string& name) {
-#if defined(_WIN32)
-  // A narrow string would be taken in the local code page; the name is UTF-8.
-  return dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
-#else
-  return dir / name;
-#endif
-}
+std::filesystem::path in_dir(const std::filesystem::path& dir, const std::string& name) { return dir / path_of(name); }
 
 }  // namespace
+
+std::filesystem::path path_of(const std::string& name) {
+#if defined(_WIN32)
+  // A narrow string would be taken in the local code page; the name is UTF-8.
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+#else
+  return std::filesystem::path(name);
+#endif
+}
 
 std::vector<std::string> arguments(int argc, char** argv) {
 #if defined(_WIN32)

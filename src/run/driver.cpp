@@ -89,10 +89,12 @@ bool read_alternative(State& s, InputFile& ctl, std::string& separator) {
 }
 
 int run_all(State& s, const std::vector<std::string>& args) {
-  OutputFile zap(s.dir, "ZAP.TEM");
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
   InputFile ctl(s.dir, args[0]);
+  // Made only once the start-up checks have passed, so that a run that cannot start leaves the
+  // ZAP.TEM of an earlier run as it was.
+  OutputFile zap(s.dir, "ZAP.TEM");
   s.con.write(kBanner, {});
 
   std::string separator;

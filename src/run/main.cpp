@@ -1,5 +1,4 @@
-// mirab65: runs the trip generation model on the run control file named on the command line,
-// in the current directory.
+// mirab65: runs the trip generation model on the run control file named on the command line.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -10,9 +9,9 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   mirab65::platform::plain_line_feeds_on_stdout();
-  std::vector<std::string> args = mirab65::platform::arguments(argc, argv);
   try {
-    return mirab65::run(args, std::filesystem::current_path(), std::cout, std::cerr);
+    return mirab65::run_command_line(mirab65::platform::arguments(argc, argv), std::filesystem::current_path(),
+                                     std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "mirab65: internal error: " << e.what() << '\n';

@@ -185,5 +185,22 @@ TEST(ExampleRegion, WorkFilesAreDeletedAndNoOtherFileAppears) {
   EXPECT_EQ(left, want);
 }
 
+TEST(ExampleRegion, RunFromAnotherDirectoryWithDashCWritesTheSameFiles) {
+  TempDir top, elsewhere;
+  const fs::path region = top.path() / "region";
+  fs::create_directories(region);
+  for (const std::string& name : input_names()) fs::copy_file(kRegion / name, region / name);
+  const RunResult r = run_program(elsewhere, {"-C", region.string(), "RUN.CTL"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(first_difference(read_file(kExpected / "stdout.txt"), r.out), "");
+  for (const std::string& name : kOutputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(first_difference(read_file(kExpected / name), read_file(region / name), name == "GENXY.OUT" ? kClockLine : 0),
+              "");
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 }  // namespace
 }  // namespace mirab65

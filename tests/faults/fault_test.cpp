@@ -273,7 +273,9 @@ Outcome check(const Case& c) {
   if (c.stop.step == Step::Calcpa) zones = c.stop.zap;
   EXPECT_GE(zones, 0) << "a stop in the pass needs its ZAP.TEM record count";
   const size_t earlier = c.stop.alt == 2 ? static_cast<size_t>(kZonesi[1]) : 0;
-  EXPECT_EQ(got.files.count("ZAP.TEM"), 1u) << "ZAP.TEM is opened before anything is read";
+  // ZAP.TEM is made once the run control file is open: a stop at start-up leaves none.
+  const bool started = c.stop.alt != 0 || c.status == 0;
+  EXPECT_EQ(got.files.count("ZAP.TEM"), started ? 1u : 0u) << "ZAP.TEM is made when the run starts, not before";
   if (zones < 0 || got.files.count("ZAP.TEM") == 0) return got;
   std::vector<std::string> zap = lf_lines(got.files.at("ZAP.TEM"));
   std::vector<std::string> zap_clean = lf_lines(ref.files.at("ZAP.TEM"));

@@ -54,8 +54,10 @@ struct Region {
   }
 };
 
-// Every run opens ZAP.TEM first, so the file is there however the run ends.
+// ZAP.TEM is made once the start-up checks have passed, so it is there however the run ends after
+// that, and a run that stops at start-up leaves none.
 void expect_zap(const TempDir& dir) { EXPECT_TRUE(dir.has("ZAP.TEM")); }
+void expect_no_zap(const TempDir& dir) { EXPECT_FALSE(dir.has("ZAP.TEM")); }
 
 // ---------------------------------------------------------------------------------------------
 // Whole runs
@@ -157,7 +159,7 @@ TEST(RunDriver, SuiteControlFileWithoutANonBlankFileinCodeStops) {
     EXPECT_EQ(r.status, 1) << ctl;
     EXPECT_EQ(r.out, kFileinMissing) << ctl;
     EXPECT_EQ(r.err, "") << ctl;
-    expect_zap(region.dir);
+    expect_no_zap(region.dir);
   }
 }
 
@@ -188,7 +190,7 @@ TEST(RunDriver, MissingSuiteControlFileIsADiagnosticNamingIt) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("QORVEX.CTL"), std::string::npos) << r.err;
-  expect_zap(dir);
+  expect_no_zap(dir);
 }
 
 TEST(RunDriver, FileinKeyAsTheLastRecordIsAReadPastTheEnd) {
@@ -198,7 +200,7 @@ TEST(RunDriver, FileinKeyAsTheLastRecordIsAReadPastTheEnd) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("QORVEX.CTL:3: read past the end"), std::string::npos) << r.err;
-  expect_zap(region.dir);
+  expect_no_zap(region.dir);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,7 +223,7 @@ TEST(RunDriver, AnythingButOneArgumentStopsWithTheCount) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, std::string("  Control file not specified\n  noargs =") + c.count + "\n");
     EXPECT_EQ(r.err, "");
-    expect_zap(region.dir);
+    expect_no_zap(region.dir);
   }
 }
 
@@ -231,7 +233,7 @@ TEST(RunDriver, MissingRunControlFileIsADiagnosticNamingIt) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("NOSUCH.CTL"), std::string::npos) << r.err;
-  expect_zap(region.dir);
+  expect_no_zap(region.dir);
 }
 
 TEST(RunDriver, RunControlFileEndingInsideAGroupIsAReadPastTheEnd) {

@@ -1,0 +1,112 @@
+// The command line: options before the run control file name, then the legacy arguments.
+#include "cli.h"
+
+#include <string_view>
+
+#include "omx.h"
+#include "version_info.h"
+
+namespace mirab65::cli {
+
+namespace {
+
+const char* const kHelp =
+    R"(Usage: mirab65 [OPTIONS] RUNCONTROL
+
+Runs the regional life-style trip generation model on every alternative of the
+run control file RUNCONTROL. Every file is read and written in the current
+directory, or in the one given with -C.
+
+Options (before RUNCONTROL; anything after it counts as a further argument):
+  -h, --help      show this help and exit
+  --version       show the version and the features built in, and exit
+  -C DIR          run in DIR as if started there: every file, RUNCONTROL
+                  included, is opened relative to DIR (several -C options
+                  build on each other, as in make and git)
+  --              end of the options: the next argument is RUNCONTROL even if
+                  it begins with "-"
+
+Input files (AA area code, YY year, L alternative letter, as in RUNCONTROL):
+  QORVEX.CTL      suite control file (FILEIN record)
+  PROFILE.MAS     SCENARIO and BALATTR keys
+  ATAA_YY.DAT     area types and terminal codes
+  ZDATA1B.YYL     households, vehicles, workers, persons, hotel/motel units
+  ZDATA2AA.TEM    employment
+  STP60AA.SYN     household counts of the reference zones
+  ZDATA3B.YYL     special generators and airport enplanements
+  GRATEBAA.SYN    trip rates, regional averages and disaggregation curves
+  aown_AA.csv     observed auto ownership shares (optional)
+  SCHOOL.YYL      public school districts and enrollments
+  ZDATA4B.YYL     external stations
+
+Output files (an alternative replaces those of an earlier one of its area):
+  PRODS.AA, ATTRS.AA  productions and attractions by zone and purpose
+  PBSCH.AA        public school trip table
+  SCHOOLAA.ERR    school data errors
+  A1DECK.AA       auto deck
+  GENAA.OUT       report: rates, listings and statistics
+  hhcellsAA.txt   household cell listing
+  ZAP.TEM         zero-auto productions of every alternative of the run
+
+Exit status:
+  0  the run completed
+  1  the run stopped on an error in the data; the console says what and where
+  2  a run-time error (a missing file, a character that does not belong in a
+     number, a value beyond a table...), named on standard error; or a command
+     line that the program does not understand
+
+User guide: docs/guide.md beside the program's source (every file column by
+column, every message with its cause and what to do).
+)";
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+UsageError unknown(const std::string& arg) {
+  return UsageError{"unknown option '" + arg + "' (see 'mirab65 --help')"};
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
+  Options o;
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (!starts_with(a, "-")) break;  // the run control file name
+    if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (starts_with(a, "-C")) {
+      if (a.size() > 2) {
+        o.directories.push_back(a.substr(2));
+      } else if (i + 1 < args.size()) {
+        o.directories.push_back(args[++i]);
+      } else {
+        return UsageError{"option -C needs a directory (see 'mirab65 --help')"};
+      }
+      if (o.directories.back().empty()) return UsageError{"option -C needs a directory (see 'mirab65 --help')"};
+    } else {
+      return unknown(a);
+    }
+  }
+  o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  return o;
+}
+
+std::string help_text() { return kHelp; }
+
+std::string version_text() {
+  std::string text = "mirab65 " MIRAB65_VERSION;
+  const std::string describe = MIRAB65_GIT_DESCRIBE;
+  if (!describe.empty()) text += " (" + describe + ")";
+  text += "\n";
+  text += std::string("OMX export: ") + (omx::available() ? "built in" : "not built in (no HDF5 library)") + "\n";
+  return text;
+}
+
+}  // namespace mirab65::cli

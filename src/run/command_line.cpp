@@ -1,0 +1,43 @@
+// The command line: help and version, the directory to run in, then the run. Nothing here
+// touches a file before the run starts.
+#include <ostream>
+#include <system_error>
+#include <variant>
+
+#include "cli.h"
+#include "driver.h"
+#include "platform.h"
+
+namespace mirab65 {
+
+int run_command_line(const std::vector<std::string>& args, const std::filesystem::path& cwd, std::ostream& out,
+                     std::ostream& err) {
+  const auto parsed = cli::parse(args);
+  if (const auto* e = std::get_if<cli::UsageError>(&parsed)) {
+    err << "mirab65: " << e->message << '\n';
+    return 2;
+  }
+  const cli::Options& o = std::get<cli::Options>(parsed);
+  if (o.help) {
+    out << cli::help_text();
+    out.flush();
+    return 0;
+  }
+  if (o.version) {
+    out << cli::version_text();
+    out.flush();
+    return 0;
+  }
+  std::filesystem::path dir = cwd;
+  for (const std::string& d : o.directories) {
+    dir /= platform::path_of(d);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      err << "mirab65: -C " << d << ": no such directory\n";
+      return 2;
+    }
+  }
+  return run(o.arguments, dir, out, err);
+}
+
+}  // namespace mirab65
