@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +133,21 @@ TEST(CommandLine, AbsoluteDirectoryRunsTheSameAsARunInside) {
   out.erase("GENXY.OUT");
   EXPECT_EQ(out, in);
   EXPECT_TRUE(files_of(elsewhere).empty());
+}
+
+TEST(CommandLine, ReadmeShowsTheHelpAsItIs) {
+  // The README quotes the whole of --help as an indented block.
+  std::string quoted;
+  const std::string help = cli::help_text();
+  for (size_t pos = 0; pos < help.size();) {
+    const size_t nl = help.find('\n', pos);
+    const std::string line = help.substr(pos, nl - pos);
+    quoted += (line.empty() ? "" : "    " + line) + "\n";
+    pos = nl + 1;
+  }
+  std::ifstream in(fs::path(MIRAB65_SOURCE_DIR) / "README.md", std::ios::binary);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(readme.find(quoted), std::string::npos) << "README.md lacks this --help text:\n" << help;
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndItsFeatures) {
