@@ -7,6 +7,7 @@
 namespace mirab65 {
 
 struct State;
+class InputFile;
 
 // Values of the current alternative, from the run control file.
 struct Alternative {
@@ -35,6 +36,13 @@ struct AltFiles {
   std::string FSCHERR;   // school error file, SCHOOL<area>.ERR
   std::string FAT;       // area-type file, AT<area>_<year>.DAT
 };
+
+// The run control file holds seven records per alternative. Records 1-6 of the next group: false
+// when the file ends where a group is due; a file that ends inside the group is a read past the
+// end.
+bool read_alternative(InputFile& ctl, Alternative& alt);
+// Record 7, the separator: two blanks when another alternative follows, "99" after the last one.
+std::string read_separator(InputFile& ctl);
 
 // The name a file is opened under: the 12-character text without its trailing blanks.
 std::string file_name(const std::string& field);

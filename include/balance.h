@@ -3,11 +3,17 @@
 #pragma once
 
 #include "record/sink.h"
+#include "record/layout.h"
 #include "table.h"
 
 namespace mirab65 {
 
 struct State;
+
+// The school file as the school step reads it, shared with the input checker.
+namespace layouts {
+extern const Layout school_district;  // zone, designated schools, enrollments, trips per student
+}  // namespace layouts
 
 // Purpose subscript 1-12, zone subscript 1-5000.
 struct BalanceTables {

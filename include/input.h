@@ -7,11 +7,26 @@
 #include <string_view>
 
 #include "record/input_file.h"
+#include "record/layout.h"
 #include "table.h"
 
 namespace mirab65 {
 
 struct State;
+
+// Record layouts of the zonal files, shared by their readers and the input checker.
+namespace layouts {
+extern const Layout area_type;         // area-type file: zone, area type, terminal code
+extern const Layout household;         // ZDATA1B: zone, RTAZ, households, vehicles, workers, persons...
+extern const Layout employment;        // ZDATA2: sector, zone, employment, enrollment, POPK, PPK, county
+extern const Layout reference_right;   // STP60<area>.SYN: the reference number in columns 27-30
+extern const Layout reference_left;    // the same in columns 26-29, where column 30 is no digit
+extern const Layout reference_counts;  // the 176 household counts of a reference record
+extern const Layout generator;         // ZDATA3B: a special generator (type 3)
+extern const Layout airport;           // ZDATA3B: airport enplanements (type A)
+extern const Layout station_trips;     // ZDATA4B: as the production pass reads a station
+extern const Layout station_deck;      // ZDATA4B: as the auto deck reads a station
+}  // namespace layouts
 
 // Zone tables, subscript zone 1-5000, as read for the alternative. Tables the model declares 8- or
 // 16-bit (AT, KTERM, EXURB, POPK, PPK) hold the full value read.

@@ -7,10 +7,21 @@
 #include <filesystem>
 
 #include "table.h"
+#include "record/layout.h"
 
 namespace mirab65 {
 
 struct State;
+
+// Record layouts of the trip rate file and the auto ownership file, shared by their readers and
+// the input checker.
+namespace layouts {
+extern const Layout rate_production;  // P: purpose, children class, autos, five rates
+extern const Layout rate_attraction;  // A and O: purpose, area type, seven rates
+extern const Layout rate_averages;    // V: children class, vehicles, workers, persons per household
+extern const Layout rate_curve;       // D: children class, curve numbers, four coefficients
+extern const Layout auto_ownership;   // aown_<area>.csv: zone, eight auto shares
+}  // namespace layouts
 
 // Rate tables of the trip rate file. Purposes 1-12; worker cells 1-12 (3 x autos + workers + 1),
 // person cells 1-16 (4 x autos + persons); children class 0 without, 1 with children; attraction

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "record/sink.h"
+#include "record/layout.h"
 #include "table.h"
 
 namespace mirab65 {
 
 struct State;
 class StationFile;
+
+// The school file as the production pass reads it, shared with the input checker.
+namespace layouts {
+extern const Layout school_pass;  // zone, non-public and college enrollment, the zone's own rates
+}  // namespace layouts
 
 // Result tables of the pass; zone subscript 1-5000, purpose subscript 1-12.
 struct PassTables {

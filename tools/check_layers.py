@@ -30,6 +30,7 @@ LAYERS = [
     ('src/balance/', 4, 'model steps'),
     ('src/reports/', 4, 'model steps'),
     ('src/run/inout65.cpp', 4, 'model steps'),
+    ('src/run/run_control.cpp', 4, 'model steps'),
     ('include/omx.h', 5, 'beside the run'),
     ('include/chart.h', 5, 'beside the run'),
     ('include/cli.h', 5, 'beside the run'),

@@ -204,5 +204,77 @@ else
   echo "$err" | sed 's/^/    /'
 fi
 
+# The command line: each call gives the same standard output, standard error (line ends aside),
+# exit status and files under wine as the Linux build gives. Each runs in a fresh region that
+# also holds the ZAP.TEM of an earlier run, a copy of the run control file named -RUN.CTL and a
+# second copy of the region in region/.
+linux_program() {
+  if [ -z "$linux_binary" ]; then
+    if [ -n "${LINUX_BINARY:-}" ]; then
+      linux_binary="$LINUX_BINARY"
+    else
+      local build="${BUILD_DIR:-$root/build}"
+      cmake -S "$root" -B "$build" -G Ninja >/dev/null
+      cmake --build "$build" --target mirab65 -j "$jobs" >/dev/null
+      linux_binary="$build/mirab65"
+    fi
+  fi
+}
+
+# cli_run DIR PROGRAM... ARGS: the call in a fresh region in DIR; leaves out, err (CRs dropped),
+# status and files (every file with its checksum; the report's with its name only, as its title
+# page carries the time of the run) in DIR.
+cli_run() {
+  local dir="$1"
+  shift
+  rm -rf "$dir"
+  fresh_region "$dir/work"
+  fresh_region "$dir/work/region"
+  cp "$dir/work/RUN.CTL" "$dir/work/-RUN.CTL"
+  printf '     1         5         0         0         0         0         0         0         0\r\n' >"$dir/work/ZAP.TEM"
+  local status=0
+  (cd "$dir/work" && "$@" >"$dir/out" 2>"$dir/err.raw") || status=$?
+  echo "$status" >"$dir/status"
+  tr -d '\r' <"$dir/err.raw" >"$dir/err"
+  (cd "$dir/work" && find . -type f ! -name 'GEN*.OUT' -exec md5sum {} + | sort -k2; find . -name 'GEN*.OUT' | sort) >"$dir/files"
+}
+
+linux_program
+cli_case() {
+  local name="$1"
+  shift
+  cli_run "$scratch/cli/linux" "$linux_binary" "$@"
+  cli_run "$scratch/cli/windows" wine "$exe" "$@"
+  local differs=""
+  for part in out err status files; do
+    cmp -s "$scratch/cli/linux/$part" "$scratch/cli/windows/$part" || differs="$differs $part"
+  done
+  if [ -z "$differs" ]; then
+    pass "command line $name: the same as on Linux (exit status $(cat "$scratch/cli/windows/status"))"
+  else
+    fail "command line $name: differs from Linux in:$differs"
+    diff "$scratch/cli/linux/err" "$scratch/cli/windows/err" | sed 's/^/    /' | head -5
+  fi
+}
+cli_case "without an argument"
+cli_case "with two arguments" RUN.CTL RUN.CTL
+cli_case "--help" --help
+cli_case "-h" -h
+cli_case "with an unknown option" --bogus RUN.CTL
+cli_case "with -C to a missing directory" -C nowhere RUN.CTL
+cli_case "with -- before a name that begins with -" -- -RUN.CTL
+cli_case "with -C to a subdirectory" -C region RUN.CTL
+
+# --version: the same first line; the features differ (no OMX export on Windows).
+status=0
+version="$(wine "$exe" --version 2>&1)" || status=$?
+if [ "$status" = 0 ] && [ "$(head -n 1 <<<"$version")" = "$("$linux_binary" --version | head -n 1)" ] &&
+   grep -q "OMX export: not built in" <<<"$version"; then
+  pass "--version: the version of the Linux build, OMX export not built in"
+else
+  fail "--version: exit status $status, output:"
+  echo "$version" | sed 's/^/    /'
+fi
+
 echo "windows: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -13,15 +13,16 @@
 
 namespace mirab65 {
 
+// School file, as this step reads it: zone, designated school zone of each type, enrollment of
+// the zone's own school of each type, the zone's trips per student of each type.
+const Layout layouts::school_district("I4,3I6,3I6,12X,3F6.0");
+
 namespace {
 
 constexpr int kSlots = 500;    // schools per type
 constexpr int kEntries = 500;  // zones per school
 constexpr size_t kSchoolLine = 100;
 
-// School file, as this step reads it: zone, designated school zone of each type, enrollment of
-// the zone's own school of each type, the zone's trips per student of each type.
-const Layout kSchool("I4,3I6,3I6,12X,3F6.0");
 // Production file: zone, record number, HBSCH productions.
 const Layout kProduction("2X,I5,I2,22X,I7");
 const Layout kTrip("2I5,I3,I7");
@@ -109,7 +110,7 @@ class SchoolStep {
     while (school.next_line(line)) {
       const std::string_view text = std::string_view(line).substr(0, std::min(line.size(), kSchoolLine));
       if (trim_right(text).size() < 3) continue;
-      parse_record(kSchool, text, rec, school.where());
+      parse_record(layouts::school_district, text, rec, school.where());
       int DESG[4], ROLL[4];
       float TPSTUD[4];
       for (int t = 1; t <= 3; ++t) {

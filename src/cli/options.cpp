@@ -23,6 +23,14 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
   -C DIR          run in DIR as if started there: every file, RUNCONTROL
                   included, is opened relative to DIR (several -C options
                   build on each other, as in make and git)
+  --check         check the inputs of every alternative and stop: every
+                  finding on standard error, no file written; exit status 0
+                  when nothing was found, 1 otherwise
+  --no-check      run without checking the inputs first (by default every
+                  finding is a warning on standard error before the run)
+  --export DIR    also write, for every alternative, CSV, OMX and JSON files
+                  for today's tools, and summary.html, a page of charts of
+                  the run, into DIR (made when missing)
   --              end of the options: the next argument is RUNCONTROL even if
                   it begins with "-"
 
@@ -81,6 +89,17 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--check") {
+      o.check_only = true;
+    } else if (a == "--no-check") {
+      o.no_check = true;
+    } else if (a == "--export" || starts_with(a, "--export=")) {
+      if (a.size() > 9) {
+        o.export_dir = a.substr(9);
+      } else if (a == "--export" && i + 1 < args.size()) {
+        o.export_dir = args[++i];
+      }
+      if (o.export_dir.empty()) return UsageError{"option --export needs a directory (see 'mirab65 --help')"};
     } else if (starts_with(a, "-C")) {
       if (a.size() > 2) {
         o.directories.push_back(a.substr(2));

@@ -8,15 +8,15 @@
 
 namespace mirab65 {
 
-namespace {
-
 // Area-type file: zone, area type, terminal code.
-const Layout kAreaType("I4,5X,I2,2X,I1");
+const Layout layouts::area_type("I4,5X,I2,2X,I1");
 // Zonal household file: zone, RTAZ, HH0C, HHWC, V0C, VWC, W0C, WWC, P0C, PWC, HMOC, EXURB, CNTY1B,
 // DUT, PDUP, PDUA, PSFDUP, PSFDUA, PMFDUP, PMFDUA, HMT, PHMP, PHMA, BHMOC, RHMOC, MHMOC.
-const Layout kHousehold("11I6,I3,9X,I1,I6,6F4.1,I6,2F4.1,3I6");
+const Layout layouts::household("11I6,I3,9X,I1,I6,6F4.1,I6,2F4.1,3I6");
 // Zonal employment file: SECTOR, ITAZ, EIND, ECOM, ESER, ETOT, SROLL, POPK, PPK, CNTY2.
-const Layout kEmployment("1X,I3,I4,5I6,2I4,9X,I1");
+const Layout layouts::employment("1X,I3,I4,5I6,2I4,9X,I1");
+
+namespace {
 
 constexpr int kMaxAreaTypeLines = 9999;
 
@@ -32,7 +32,7 @@ void read_area_types(State& s) {
     // A line is taken as a 72-character text; an empty or one-character line is passed over.
     std::string text = pad(line, 72);
     if (trim_right(text).size() <= 1) continue;
-    parse_record(kAreaType, text, rec, in.where());
+    parse_record(layouts::area_type, text, rec, in.where());
     int zone = rec.i(0);
     if (zone > s.alt.ZONESI) break;  // the rest of the file belongs to no internal zone
     in.for_record([&] {
@@ -49,7 +49,7 @@ void read_households(State& s) {
   InputFile in(s.dir, name);
   Record rec;
   for (int i = 1; i <= s.alt.ZONESI; ++i) {
-    if (!in.read(kHousehold, rec))
+    if (!in.read(layouts::household, rec))
       s.con.stop({{"UNEXPECTED END OF ZDATA1B"},
                   {"FILE AT LINE ", i},
                   {"PER TRIVOC.CTL NUMBER OF INTERNAL ZONES = ", s.alt.ZONESI},
@@ -82,7 +82,7 @@ void read_employment(State& s) {
   InputFile in(s.dir, name);
   Record rec;
   for (int i = 1; i <= s.alt.ZONESI; ++i) {
-    if (!in.read(kEmployment, rec))
+    if (!in.read(layouts::employment, rec))
       s.con.stop({{"UNEXPECTED END OF ZDATA2"},
                   {"FILE AT LINE ", i},
                   {"PER PROFILE.MAS NUMBER OF INTERNAL ZONES = ", s.alt.ZONESI},

@@ -7,15 +7,16 @@
 
 namespace mirab65 {
 
+// Special generator: type, host zone, two flags, total trips, 12 purpose percentages, total,
+// commercial and service employment, school enrollment, dwelling units, hotel/motel units, comment.
+const Layout layouts::generator("A1,3X,I4,2A1,I6,12I3,6I5,A25");
+// Airport: type, zone, enplanements.
+const Layout layouts::airport("A1,3X,I4,I8");
+
 namespace {
 
 // A record is its type (column 1) and the text of columns 2-107; nothing beyond is read.
 constexpr size_t kRecordWidth = 107;
-// Special generator: type, host zone, two flags, total trips, 12 purpose percentages, total,
-// commercial and service employment, school enrollment, dwelling units, hotel/motel units, comment.
-const Layout kGenerator("A1,3X,I4,2A1,I6,12I3,6I5,A25");
-// Airport: type, zone, enplanements.
-const Layout kAirport("A1,3X,I4,I8");
 
 }  // namespace
 
@@ -35,7 +36,7 @@ void READSPGN(State& s) {
     char type = record[0];
     if (type == 'C' || type == 'c') continue;
     if (type == '3') {
-      parse_record(kGenerator, record, rec, in.where());
+      parse_record(layouts::generator, record, rec, in.where());
       in.for_record([&] { g.SPGEN(d, 0) = rec.i(1); });
       g.SPGENFL(d, 1) = rec.a(2)[0];
       g.SPGENFL(d, 2) = rec.a(3)[0];
@@ -44,7 +45,7 @@ void READSPGN(State& s) {
       if (g.SPGEN(d, 0) == 0) break;  // end marker
       ++d;
     } else if (type == 'A') {
-      parse_record(kAirport, record, rec, in.where());
+      parse_record(layouts::airport, record, rec, in.where());
       in.for_record([&] { g.PLANE(rec.i(1)) = rec.i(2); });
     } else {
       break;

@@ -6,14 +6,15 @@
 
 namespace mirab65 {
 
+// The production pass: station zone, total productions and their percentages by purpose, total
+// attractions and their percentages.
+const Layout layouts::station_trips("4X,I4,2(I6,12I3)");
+// The auto deck: station zone (a column wider), urban flag, HBW and other shares by autos.
+const Layout layouts::station_deck("3X,I5,84X,7I3");
+
 namespace {
 
 constexpr size_t kRecordWidth = 140;
-// The production pass: station zone, total productions and their percentages by purpose, total
-// attractions and their percentages.
-const Layout kTrips("4X,I4,2(I6,12I3)");
-// The auto deck: station zone (a column wider), urban flag, HBW and other shares by autos.
-const Layout kDeckShares("3X,I5,84X,7I3");
 
 }  // namespace
 
@@ -30,7 +31,7 @@ bool StationFile::next() {
 }
 
 StationFile::Trips StationFile::trips() {
-  parse_record(kTrips, text_, rec_, in_.where());
+  parse_record(layouts::station_trips, text_, rec_, in_.where());
   Trips t{};
   t.zone = rec_.i(0);
   t.TP = rec_.i(1);
@@ -43,7 +44,7 @@ StationFile::Trips StationFile::trips() {
 }
 
 StationFile::DeckShares StationFile::deck_shares() {
-  parse_record(kDeckShares, text_, rec_, in_.where());
+  parse_record(layouts::station_deck, text_, rec_, in_.where());
   DeckShares d{};
   d.zone = rec_.i(0);
   d.urban = rec_.i(1);

@@ -15,6 +15,10 @@
 
 namespace mirab65 {
 
+const Layout layouts::reference_right("26X,I4");  // column 30 holds a digit: number in columns 27-30
+const Layout layouts::reference_left("25X,I4");   // otherwise: number in columns 26-29
+const Layout layouts::reference_counts("30X,176I10");
+
 namespace {
 
 constexpr int kMaxReference = 4000;   // valid reference numbers are 0-4000
@@ -22,9 +26,6 @@ constexpr int kIgnoredAbove = 9000;   // records numbered above this are not par
 constexpr long kMaxCountedRecords = 99999;
 constexpr int kCounts = 176;
 
-const Layout kRefRight("26X,I4");  // column 30 holds a digit: number in columns 27-30
-const Layout kRefLeft("25X,I4");   // otherwise: number in columns 26-29
-const Layout kCountsLayout("30X,176I10");
 const Layout kTem("I5,56F6.2");
 
 // Where count k (1-176) of a record goes: children class, worker cell, person cell; cell 0 for
@@ -147,7 +148,7 @@ void add_record(const std::vector<CountTarget>& targets, const int32_t* counts, 
 bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts, std::string& error) {
   if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return true;
   try {
-    parse_record(kCountsLayout, line, rec, in.where());
+    parse_record(layouts::reference_counts, line, rec, in.where());
   } catch (const Diagnostic& d) {
     std::fill(counts, counts + kCounts, 0);
     error = d.what();
@@ -180,7 +181,7 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
     int number;
     try {
       const bool digit = line.size() >= 30 && is_digit(line[29]);
-      parse_record(digit ? kRefRight : kRefLeft, line, rec, in.where());
+      parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
       number = rec.i(0);
     } catch (const Diagnostic& d) {
       if (counted) throw;

@@ -24,11 +24,6 @@ State::State(const std::filesystem::path& dir_, std::ostream& console) : dir(dir
 namespace {
 
 const Layout kCode("A3");
-const Layout kArea("A2");
-const Layout kYralt("A3");
-const Layout kCount("I4");
-const Layout kTitle("A80");
-const Layout kSeparator("A2");
 const Layout kBanner(
     "/,1X,'*** MIRAB65 TRIP GENERATION',/,/,' +--------+---------+---------+',/,"
     "' |  AREA  |  YRALT  |  ZONES  |',/,' +--------+---------+---------+'");
@@ -65,29 +60,6 @@ void run_alternative(State& s, LineSink& zap) {
   A1DECK65(s);
 }
 
-// Records 1-6 of the next alternative's group, with its row of the console table; false when the
-// file ends where an alternative is due. Returns the separator of record 7.
-bool read_alternative(State& s, InputFile& ctl, std::string& separator) {
-  Record rec;
-  if (!ctl.read(kArea, rec)) return false;
-  s.alt.AREA = rec.a(0, 2);
-  ctl.read_required(kYralt, rec);
-  s.alt.YRALT = rec.a(0, 3);
-  ctl.read_required(kCount, rec);
-  s.alt.ZONESI = rec.i(0);
-  ctl.read_required(kCount, rec);
-  s.alt.ZONESA = rec.i(0);
-  ctl.read_required(kCount, rec);
-  s.alt.ZONE1 = rec.i(0);
-  ctl.read_required(kTitle, rec);
-  s.alt.TITLE = rec.a(0, 80);
-  s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
-  s.con.write(kTwoBlank, {});
-  ctl.read_required(kSeparator, rec);
-  separator = rec.a(0, 2);
-  return true;
-}
-
 int run_all(State& s, const std::vector<std::string>& args) {
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
@@ -97,8 +69,10 @@ int run_all(State& s, const std::vector<std::string>& args) {
   OutputFile zap(s.dir, "ZAP.TEM");
   s.con.write(kBanner, {});
 
-  std::string separator;
-  while (read_alternative(s, ctl, separator)) {
+  while (read_alternative(ctl, s.alt)) {
+    s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
+    s.con.write(kTwoBlank, {});
+    const std::string separator = read_separator(ctl);
     if (separator != "  " && separator != "99") {
       s.con.write(kSeparatorError, {});
       throw FatalStop{};

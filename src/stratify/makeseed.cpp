@@ -13,12 +13,13 @@
 
 namespace mirab65 {
 
+// Auto ownership file: zone, then shares of 0, 1, 2, 3+ autos without and with children.
+const Layout layouts::auto_ownership("7X,I5,3X,8(1X,F7.0)");
+
 namespace {
 
 // STP60.TEM: reference number, then XW(1..12,0), XW(1..12,1), XP(1..16,0), XP(1..16,1).
 const Layout kSeed("I5,12F6.2,12F6.2,16F6.2,16F6.2");
-// Auto ownership file: zone, then shares of 0, 1, 2, 3+ autos without and with children.
-const Layout kAutoOwnership("7X,I5,3X,8(1X,F7.0)");
 const Layout kCells("I6,12F6.1,I6");
 const Layout kNotInStp("' ** Zone ',I5,' Ref Zone ',I5,' not in STP, reset to 0'");
 
@@ -73,7 +74,7 @@ ZoneAverages zone_averages(const ZoneTables& z, int zn) {
 // to the n-th internal zone, whatever zone number it holds.
 void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& rec) {
   if (!aown) return;
-  if (!aown->read(kAutoOwnership, rec)) {
+  if (!aown->read(layouts::auto_ownership, rec)) {
     aown.reset();
     return;
   }

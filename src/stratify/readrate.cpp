@@ -9,16 +9,16 @@
 
 namespace mirab65 {
 
-namespace {
-
 // P: purpose, children class, autos (or a hotel/motel marker), five rates.
-const Layout kProduction("A1,3I6,1X,5F6.3");
+const Layout layouts::rate_production("A1,3I6,1X,5F6.3");
 // A and O: purpose, area type, rates of the seven attraction variables.
-const Layout kAttraction("A1,I6,I3,1X,7F6.3");
+const Layout layouts::rate_attraction("A1,I6,I3,1X,7F6.3");
 // V: children class, average vehicles, workers and persons per household.
-const Layout kAverages("1X,I5,3F8.5");
+const Layout layouts::rate_averages("1X,I5,3F8.5");
 // D: children class, vehicle, worker and person curve numbers (one column each), four coefficients.
-const Layout kCurve("5X,A1,3(3X,A1),4F10.6");
+const Layout layouts::rate_curve("5X,A1,3(3X,A1),4F10.6");
+
+namespace {
 
 // A one-column field of a D record: a digit, or a blank for 0.
 int digit_field(std::string_view field, const Where& where, int column) {
@@ -79,19 +79,19 @@ void READRATE(State& s) {
     in.for_record([&] {
       switch (type) {
         case 'P':
-          parse_record(kProduction, line, rec, in.where());
+          parse_record(layouts::rate_production, line, rec, in.where());
           production_record(r, rec);
           break;
         case 'A':
         case 'O': {
-          parse_record(kAttraction, line, rec, in.where());
+          parse_record(layouts::rate_attraction, line, rec, in.where());
           int p = rec.i(1), at = rec.i(2);
           auto& table = type == 'A' ? r.ARATE : r.ORATE;
           for (int v = 1; v <= 7; ++v) table(p, v, at) = rec.f(2 + v);
           break;
         }
         case 'V': {
-          parse_record(kAverages, line, rec, in.where());
+          parse_record(layouts::rate_averages, line, rec, in.where());
           int k = rec.i(0);
           r.AVGV(k) = rec.f(1);
           r.AVGW(k) = rec.f(2);
@@ -99,7 +99,7 @@ void READRATE(State& s) {
           break;
         }
         case 'D': {
-          parse_record(kCurve, line, rec, in.where());
+          parse_record(layouts::rate_curve, line, rec, in.where());
           Where where = in.where();
           int k = digit_field(rec.a(0), where, 6);
           int veh = digit_field(rec.a(1), where, 10);

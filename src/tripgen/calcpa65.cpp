@@ -14,11 +14,12 @@
 
 namespace mirab65 {
 
-namespace {
-
 // School file, as the pass reads it: zone, non-public school enrollment, college-university
 // enrollment, the zone's own HBSCH and HBUNV rates, and a column read but not used.
-const Layout kSchool("I4,36X,2I6,18X,2F6.0,9X,I1");
+const Layout layouts::school_pass("I4,36X,2I6,18X,2F6.0,9X,I1");
+
+namespace {
+
 const Layout kAutoShares("I7,6F8.2");
 const Layout kZap("I6,8I10");
 
@@ -172,7 +173,7 @@ void clear_totals(State& s) {
 // The zone's school record, the enrollment and employment totals, and the zone order of the file.
 SchoolRecord read_school(State& s, int I, InputFile& school, Record& rec) {
   DriverValues& run = s.run;
-  school.read_required(kSchool, rec);
+  school.read_required(layouts::school_pass, rec);
   const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
   add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
   add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
