@@ -47,7 +47,7 @@ enum class Fill { automatic, solid, hatched, light, crosshatched, dotted, outlin
 struct Series {
   std::string name;
   std::vector<double> values;  // one per category; NaN and infinities are left out
-  std::string color;           // "#rrggbb"; empty: the default series colour
+  std::string color;           // "#rrggbb" or "#rgb"; otherwise the default series colour
   Fill fill = Fill::automatic;
 };
 
@@ -64,7 +64,7 @@ struct BarChart {
   std::string y_label;
   std::vector<std::string> categories;
   std::vector<Series> series;
-  std::vector<std::string> category_colors;  // empty, or one colour per category
+  std::vector<std::string> category_colors;  // empty, or one colour ("#rrggbb") per category
   std::optional<ReferenceLine> reference;
   std::string value_unit;   // appended to values in tooltips: "%", " trips"
   int value_decimals = -1;  // decimals of tooltip values; -1: as many as the value needs
@@ -75,7 +75,7 @@ struct BarChart {
 struct RankedItem {
   std::string label;
   double value = 0;
-  std::string color;  // empty: the chart's colour
+  std::string color;  // "#rrggbb" or "#rgb"; otherwise the chart's colour
 };
 
 // Horizontal bars, largest value on top.

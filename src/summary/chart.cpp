@@ -124,6 +124,16 @@ std::string color_text(Rgb c) {
   return buf;
 }
 
+// A colour given by the caller when it is "#rrggbb" or "#rgb", else `fallback`: whatever lands in
+// an attribute stays a colour.
+std::string checked_color(const std::string& color, const std::string& fallback) {
+  bool ok = (color.size() == 7 || color.size() == 4) && color[0] == '#';
+  for (size_t i = 1; ok && i < color.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(color[i])) != 0;
+  if (!ok) return fallback;
+  if (color.size() == 7) return color;
+  return std::string{'#', color[1], color[1], color[2], color[2], color[3], color[3]};
+}
+
 // `share` of the colour, the rest white.
 std::string tint(const std::string& color, double share) {
   Rgb c = parse_color(color);
@@ -769,9 +779,8 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
     return order[s % 6];
   };
   auto color_of = [&](size_t s, size_t k) {
-    if (by_category && !c.category_colors[k].empty()) return c.category_colors[k];
-    if (!by_category && !c.series[s].color.empty()) return c.series[s].color;
-    return series_color(s, series);
+    const std::string& given = by_category ? c.category_colors[k] : c.series[s].color;
+    return checked_color(given, series_color(s, series));
   };
   bool patterned = false;
   for (size_t s = 0; s < series; ++s) patterned = patterned || fill_of(s) != Fill::solid;
@@ -898,11 +907,11 @@ std::string ranked_bars(const RankedBars& c, Layout* layout) {
     if (ticks.values[i] != 0) canvas.line(x, top, x, bottom, grid_color, 1, " class=\"chart-grid\"");
     canvas.text(texts[i], x, bottom + tick_gap + 0.6 * tick_size, tick_size, Anchor::middle, 0, false, muted_color);
   }
-  const std::string fallback = c.color.empty() ? series_color(0, 1) : c.color;
+  const std::string fallback = checked_color(c.color, series_color(0, 1));
   for (size_t i = 0; i < items.size(); ++i) {
     double mid = top + (static_cast<double>(i) + 0.5) * row;
     double x0 = x_of(0), x1 = x_of(items[i].value);
-    const std::string& color = items[i].color.empty() ? fallback : items[i].color;
+    const std::string color = checked_color(items[i].color, fallback);
     canvas.rect(std::min(x0, x1), mid - bar / 2, std::fabs(x1 - x0), bar, color,
                 " stroke=\"" + darken(color, 0.7) + "\" stroke-width=\"0.8\" class=\"chart-bar\"",
                 items[i].label + ": " + values[i]);
@@ -970,7 +979,7 @@ std::string histogram(const Histogram& c, Layout* layout) {
     while (decimals < 10 && std::fabs(e * power_of_ten(decimals) - std::round(e * power_of_ten(decimals))) >
                                 1e-6 * std::max(1.0, std::fabs(e * power_of_ten(decimals))))
       ++decimals;
-  const std::string color = c.color.empty() ? series_color(0, 1) : c.color;
+  const std::string color = checked_color(c.color, series_color(0, 1));
   for (size_t i = 0; i < counts.size(); ++i) {
     if (!usable(counts[i])) continue;
     double x0 = x_of(edges[i]), x1 = x_of(edges[i + 1]);

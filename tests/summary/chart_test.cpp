@@ -753,6 +753,25 @@ TEST(BarChart, ReferenceLineAtItsValue) {
   ADD_FAILURE() << "no reference line";
 }
 
+TEST(Charts, MarkupInTextsAndColoursStaysInert) {
+  BarChart c;
+  c.id = "a\"b<c";
+  c.title = "<script>alert('x')</script> & \"quotes\"";
+  c.y_label = "trips </text>";
+  c.categories = {"a<b", "c&d"};
+  c.series = {series("s>t", {1, 2}), series("u'v", {3, 4})};
+  c.series[0].color = "red\" onload=\"alert(1)";
+  c.series[1].color = "#abc";
+  Layout layout;
+  Element root = checked(bar_chart(c, &layout), layout);
+  EXPECT_EQ(root.attr("aria-label"), c.title);
+  EXPECT_TRUE(root.all("script").empty());
+  auto bars = bars_by_tooltip(root);
+  ASSERT_TRUE(bars.count("a<b, s>t: 1") && bars.count("c&d, u'v: 4"));
+  EXPECT_TRUE(std::regex_match(bars["a<b, s>t: 1"]->attr("fill"), std::regex("#[0-9a-f]{6}")));
+  EXPECT_EQ(bars["c&d, u'v: 4"]->attr("fill"), "#aabbcc");
+}
+
 TEST(Charts, DegenerateDataDrawsWithoutBreaking) {
   auto texts_of = [](const std::string& svg, const Layout& layout) {
     Element root = checked(svg, layout);
