@@ -65,6 +65,8 @@ struct BarChart {
   std::vector<std::string> categories;
   std::vector<Series> series;
   std::vector<std::string> category_colors;  // empty, or one colour ("#rrggbb") per category
+  int cluster = 0;           // > 1: series in clusters of this many, a gap between clusters (the
+                             // productions and attractions of each alternative side by side)
   std::optional<ReferenceLine> reference;
   std::string value_unit;   // appended to values in tooltips: "%", " trips"
   int value_decimals = -1;  // decimals of tooltip values; -1: as many as the value needs

@@ -75,8 +75,9 @@ void round_step(double raw, int& m, int& e) {
   }
 }
 
-// Decimals for a value shown alone (a tooltip, a value at the end of a bar): whole numbers and
-// large values without, small values with three significant digits, trailing zeros dropped.
+// A value shown alone (a tooltip, a value at the end of a bar) with its unit. With `decimals`
+// below zero: whole numbers and large values without decimals, small values with three
+// significant digits, trailing zeros dropped.
 std::string value_text(double v, int decimals, const std::string& unit) {
   bool automatic = decimals < 0;
   if (automatic) {
@@ -729,7 +730,12 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
   double width = std::max(c.width, 240.0);
   double left = pad + y_title_room(c.y_label) + tick_w + 8;
   const double right = pad + 4;
-  const double min_slot = std::max(12.0, static_cast<double>(series) * 3 / 0.8);
+  // Bars of a category in clusters of `cluster` series, with a gap of 0.6 bar between clusters.
+  const size_t per_cluster = c.cluster > 1 ? static_cast<size_t>(c.cluster) : series;
+  const double cluster_gap = 0.6;
+  const double bar_units =
+      static_cast<double>(series) + cluster_gap * static_cast<double>((series + per_cluster - 1) / per_cluster - 1);
+  const double min_slot = std::max(12.0, bar_units * 3 / 0.8);
   double plot_w = std::max(width - left - right, static_cast<double>(categories) * min_slot);
 
   // Category labels: level when they fit their slot, else wrapped in two lines, else turned by
@@ -804,7 +810,7 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
 
   // Bars: a group per category, 70% of the slot for one series, 80% for several.
   const double group = slot * (series == 1 ? 0.7 : 0.8);
-  const double bar = group / static_cast<double>(series);
+  const double bar = group / bar_units;
   const double inner = series > 1 ? std::min(2.0, bar * 0.2) : 0;
   const bool thin = bar - inner < 4;
   for (size_t k = 0; k < categories; ++k) {
@@ -817,7 +823,8 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
       std::string tip = c.categories[k];
       if (!c.series[s].name.empty()) tip += ", " + c.series[s].name;
       tip += ": " + value_text(v, c.value_decimals, c.value_unit);
-      canvas.rect(x0 + static_cast<double>(s) * bar + inner / 2, std::min(y0, y1), bar - inner, std::fabs(y1 - y0), paint,
+      double place = static_cast<double>(s) + cluster_gap * static_cast<double>(s / per_cluster);
+      canvas.rect(x0 + place * bar + inner / 2, std::min(y0, y1), bar - inner, std::fabs(y1 - y0), paint,
                   edge + " class=\"chart-bar\"", tip);
     }
   }

@@ -476,6 +476,7 @@ TEST(Charts, CrowdedChartsAreWellFormedAndNoTextsOverlapOrLeaveTheViewBox) {
        [] {
          BarChart c = trips_by_purpose();
          c.width = 300;
+         c.cluster = 2;
          Drawn d;
          d.svg = bar_chart(c, &d.layout);
          d.whole = purposes;
@@ -691,6 +692,23 @@ TEST(BarChart, CategoryColoursWithSeriesToldApartByPattern) {
   // Another chart's patterns have other ids.
   c.id = "other";
   EXPECT_EQ(bar_chart(c).find("chart-trips-"), std::string::npos);
+}
+
+TEST(BarChart, ClustersOfSeriesStandApart) {
+  BarChart c;
+  c.title = "Productions and attractions";
+  c.categories = {"HBW", "HBSH"};
+  c.series = {series("XY 35A productions", {10, 20}), series("XY 35A attractions", {12, 18}),
+              series("XY 35B productions", {11, 19}), series("XY 35B attractions", {13, 17})};
+  c.cluster = 2;
+  Layout layout;
+  Element root = checked(bar_chart(c, &layout), layout);
+  std::vector<double> left;
+  for (const Element* bar : root.all("rect"))
+    if (bar->attr("class") == "chart-bar" && bar->title().rfind("HBW", 0) == 0) left.push_back(number(bar, "x"));
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_GT(left[2] - left[1], 1.3 * (left[1] - left[0]));
+  EXPECT_NEAR(left[3] - left[2], left[1] - left[0], 0.02);
 }
 
 TEST(BarChart, LegendOnlyWhenSeriesOrPatternsNeedIt) {
