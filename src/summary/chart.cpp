@@ -563,10 +563,9 @@ Ticks nice_ticks(double lo, double hi, int max_ticks, bool whole) {
 std::string format_number(double value, int decimals) {
   if (!std::isfinite(value)) return "n/a";
   decimals = std::clamp(decimals, 0, 15);
-  int n = std::snprintf(nullptr, 0, "%.*f", decimals, std::fabs(value));
-  std::string digits(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(digits.data(), digits.size(), "%.*f", decimals, std::fabs(value));
-  digits.resize(static_cast<size_t>(n));
+  char buf[400];  // the largest double has 309 digits before the point
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
+  const std::string digits = buf;
   size_t point = digits.find('.');
   std::string whole = digits.substr(0, point);
   std::string out;

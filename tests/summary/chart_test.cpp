@@ -366,6 +366,9 @@ TEST(FormatNumber, ThousandsSeparatorsFixedDecimalsAndNoNegativeZero) {
       {0.5, 3, "0.500"},               {nan, 2, "n/a"},            {-inf, 0, "n/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_number(c.value, c.decimals), c.text) << c.value;
+  std::string largest = format_number(std::numeric_limits<double>::max(), 2);
+  EXPECT_EQ(largest.substr(0, 8), "179,769,");
+  EXPECT_EQ(largest.size(), 309 + 102 + 3u);  // digits, separators, ".00"
 }
 
 TEST(Escape, MarkupCharactersControlCharactersAndBrokenUtf8) {
