@@ -608,22 +608,22 @@ std::string escape(std::string_view text) {
 }
 
 std::string purpose_color(int purpose) {
-  // Home-based purposes first, then non-home-based, airport and the three truck classes. The
-  // twelve stay at least 17 CIELAB units apart for normal vision and as seen with protanopia,
-  // deuteranopia and tritanopia; neighbours differ in lightness as well, for grey print.
+  // Any two of the twelve stay at least 17 CIELAB units (1976) apart, for normal vision and as
+  // simulated for protanopia, deuteranopia and tritanopia; purposes next to each other on an
+  // axis differ by at least 23 in lightness as well, so that they stay apart in grey print.
   static const char* const colors[12] = {
       "#004488",  // HBW   navy
-      "#f2b701",  // HBSH  gold
-      "#77aadd",  // HBSR  light blue
-      "#d55e00",  // HBSCH vermilion
-      "#99ddff",  // HBUNV pale blue
-      "#882255",  // HBO   wine
-      "#0077bb",  // NHBW  blue
-      "#ee8866",  // NHBO  salmon
-      "#cc79a7",  // AIRP  mauve
-      "#774411",  // 4TIRE brown
-      "#eedd88",  // SU    sand
-      "#bb5566",  // COMB  rose
+      "#77aadd",  // HBSH  light blue
+      "#882255",  // HBSR  wine
+      "#ee8866",  // HBSCH salmon
+      "#774411",  // HBUNV brown
+      "#cc79a7",  // HBO   mauve
+      "#99ddff",  // NHBW  pale blue
+      "#0077bb",  // NHBO  blue
+      "#eedd88",  // AIRP  sand
+      "#bb5566",  // 4TIRE rose
+      "#f2b701",  // SU    gold
+      "#d55e00",  // COMB  vermilion
   };
   if (purpose < 1 || purpose > 12) return "#888888";
   return colors[purpose - 1];

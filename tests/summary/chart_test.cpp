@@ -379,12 +379,25 @@ TEST(Escape, MarkupCharactersControlCharactersAndBrokenUtf8) {
   EXPECT_EQ(escape("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate is no character
 }
 
-TEST(PurposeColor, TwelveDistinctColoursAndGreyForAnyOtherNumber) {
+// CIELAB lightness of "#rrggbb".
+double lightness(const std::string& color) {
+  auto linear = [&](int at) {
+    double v = std::stoi(color.substr(at, 2), nullptr, 16) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  double y = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
+  return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
+}
+
+TEST(PurposeColor, TwelveDistinctColoursNeighboursApartInGreyAndGreyForAnyOtherNumber) {
   std::set<std::string> seen;
   for (int p = 1; p <= 12; ++p) {
     std::string c = purpose_color(p);
-    EXPECT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
+    ASSERT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
     seen.insert(c);
+    if (p > 1) {
+      EXPECT_GE(std::fabs(lightness(c) - lightness(purpose_color(p - 1))), 20) << "purposes " << p - 1 << ", " << p;
+    }
   }
   EXPECT_EQ(seen.size(), 12u);
   EXPECT_EQ(seen.count(purpose_color(0)), 0u);
