@@ -46,7 +46,7 @@ enum class Fill { automatic, solid, hatched, light, crosshatched, dotted, outlin
 
 struct Series {
   std::string name;
-  std::vector<double> values;  // one per category; NaN and infinities are left out
+  std::vector<double> values;  // one per category; NaN, infinities and beyond 1e15 are left out
   std::string color;           // "#rrggbb" or "#rgb"; otherwise the default series colour
   Fill fill = Fill::automatic;
 };
@@ -65,8 +65,8 @@ struct BarChart {
   std::vector<std::string> categories;
   std::vector<Series> series;
   std::vector<std::string> category_colors;  // empty, or one colour ("#rrggbb") per category
-  int cluster = 0;           // > 1: series in clusters of this many, a gap between clusters (the
-                             // productions and attractions of each alternative side by side)
+  int cluster = 0;          // > 1: series in clusters of this many, a gap between clusters (the
+                            // productions and attractions of each alternative side by side)
   std::optional<ReferenceLine> reference;
   std::string value_unit;   // appended to values in tooltips: "%", " trips"
   int value_decimals = -1;  // decimals of tooltip values; -1: as many as the value needs
@@ -86,7 +86,7 @@ struct RankedBars {
   std::string title;
   std::string x_label;  // value axis title, with its unit
   std::vector<RankedItem> items;
-  std::string color;    // empty: the default series colour
+  std::string color;    // "#rrggbb" or "#rgb"; otherwise the default series colour
   bool show_values = true;
   std::string value_unit;
   int value_decimals = -1;
@@ -99,8 +99,8 @@ struct Bins {
   std::vector<double> counts;
 };
 
-// Bins for `values` at round edges, their number chosen from the count and spread of the values;
-// NaN and infinities are left out.
+// Bins for `values` at round edges, their number chosen from the count and spread of the values
+// (at most 60); NaN, infinities and values beyond 1e15 are left out.
 Bins bin_values(const std::vector<double>& values);
 
 struct Histogram {
@@ -110,7 +110,7 @@ struct Histogram {
   std::string y_label;
   Bins bins;
   std::string count_unit;  // tooltip: "312 zones"
-  std::string color;       // empty: the default series colour
+  std::string color;       // "#rrggbb" or "#rgb"; otherwise the default series colour
   double width = 760;
   double plot_height = 240;
 };
