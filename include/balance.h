@@ -2,6 +2,8 @@
 // attraction files with their listing, and the public school trip table.
 #pragma once
 
+#include <vector>
+
 #include "record/sink.h"
 #include "record/layout.h"
 #include "table.h"
@@ -25,6 +27,7 @@ struct BalanceTables {
   Table<double, 1> PTOT{"PTOT", {{{1, 12}}}};    // unbalanced production totals: TOTP plus the stations' PX
   Table<double, 1> ATOT{"ATOT", {{{1, 12}}}};    // unbalanced attraction totals: TOTA plus the stations' AX
   Table<int, 2> KAA{"KAA", {{{1, 5000}, {1, 12}}}};  // balanced attractions of every zone
+  Table<int, 2> KPP{"KPP", {{{1, 5000}, {1, 12}}}};  // balanced productions of every zone
   Table<int, 1> IPRO{"IPRO", {{{1, 12}}}};       // balanced productions of the zone in hand
   Table<int, 1> IATT{"IATT", {{{1, 12}}}};       // balanced attractions of the zone in hand
   Table<int, 1> ITOTP{"ITOTP", {{{1, 12}}}};     // sum of the balanced productions over all zones
@@ -43,6 +46,11 @@ struct SchoolTables {
   Table<int, 1> TROLL{"TROLL", {{{1, 3}}}};  // public school enrollment by type
   Table<float, 1> P{"P", {{{1, 3}}}};        // the zone in hand: its public school trips by type
   Table<int, 1> D{"D", {{{1, 3}}}};          // the zone in hand: its school zone by type
+  // The records of the public school trip table, in the order written, with their school type.
+  struct Trip {
+    int zone, school, type, trips;
+  };
+  std::vector<Trip> TRIPS;
 };
 
 // Balances attractions to productions and writes the production and attraction files and their

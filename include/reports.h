@@ -2,12 +2,27 @@
 // external station page, the production and attraction listing, and the statistics page.
 #pragma once
 
+#include <vector>
+
 #include "record/sink.h"
 
 namespace mirab65 {
 
 struct State;
 struct PassTables;
+
+// The records of the auto deck in the order written, kept for the exports: per zone the percent
+// of HBW (worker-cell) trips and of the other (person-cell) trips from households with 0, 1 and
+// 2+ autos, and the zone codes (0 for a station).
+struct DeckRecord {
+  int zone, KTERM, PPK, POPK;
+  int hbw[3], other[3];
+  int EXURB;
+  bool station;
+};
+struct ReportTables {
+  std::vector<DeckRecord> DECK;
+};
 
 // Title page, rates, curves and special generators: the first pages of the report.
 void REPORT1(const State& s, LineSink& report);

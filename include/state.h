@@ -11,6 +11,7 @@
 #include "balance.h"
 #include "input.h"
 #include "record/sink.h"
+#include "reports.h"
 #include "stratify.h"
 #include "table.h"
 #include "tripgen.h"
@@ -53,6 +54,7 @@ struct State {
   PassTables pass;
   BalanceTables bal;
   SchoolTables school;
+  ReportTables reports;
 };
 
 }  // namespace mirab65

@@ -57,6 +57,10 @@ struct StratTables {
   Table<char, 1> REF0{"REF0", {{{0, 5000}}}, 1};  // 1 when STP60.TEM has no record for the reference zone
   Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};  // the zone in hand: percent by worker cell, seed then balanced
   Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};  // the same by person cell
+  // Every internal zone's percent of households by worker cell and by person cell after balancing
+  // (what HH.TEM carries to the pass), kept for the exports.
+  Table<float, 3> ZONEW{"ZONEW", {{{1, 5000}, {1, 12}, {0, 1}}}};
+  Table<float, 3> ZONEP{"ZONEP", {{{1, 5000}, {1, 16}, {0, 1}}}};
   // The shares of the last GETSUM call; they carry over from zone to zone and between
   // alternatives where a seed curve value is too small to pivot on.
   Shares shares;

@@ -152,7 +152,10 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
   for (int i = 1; i <= s.alt.ZONESA; ++i) {
     if (i > s.alt.ZONESI) station_trip_ends(s, i);
     else internal_trip_ends(s, i);
-    for (int k = 1; k <= 12; ++k) b.KAA(i, k) = b.IATT(k);
+    for (int k = 1; k <= 12; ++k) {
+      b.KAA(i, k) = b.IATT(k);
+      b.KPP(i, k) = b.IPRO(k);
+    }
     write_zone(attrs, "GA", i, b.IATT);
     write_zone(prods, "GP", i, b.IPRO);
     write_zone_2(attrs, "GA", i, b.IATT);

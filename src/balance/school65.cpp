@@ -85,6 +85,7 @@ class SchoolStep {
     sc_.SCHTOT.fill(0);
     sc_.TROLL.fill(0);
     sc_.D.fill(0);
+    sc_.TRIPS.clear();
     s_.run.SCHENR = 0;
     no_school_.fill(0);
     failed_ = false;
@@ -265,7 +266,11 @@ class SchoolStep {
       for (int t = 1; t <= 3; ++t) {
         if (!computed[t] || std::trunc(sc_.P(t)) == 0.0f) continue;
         placing([&] { return "zone " + std::to_string(p.zone); },
-                [&] { trips.write(kTrip, {p.zone, sc_.D(t), 1, whole(sc_.P(t) + 0.5f, "a zone's school trips")}); });
+                [&] {
+                  const int whole_trips = whole(sc_.P(t) + 0.5f, "a zone's school trips");
+                  trips.write(kTrip, {p.zone, sc_.D(t), 1, whole_trips});
+                  sc_.TRIPS.push_back({p.zone, sc_.D(t), t, whole_trips});
+                });
       }
     }
   }

@@ -88,15 +88,19 @@ void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& re
   s.con.say(line);
 }
 
-// The zone's balanced cells: two lines of the cell listing, its HH.TEM record, and its
-// households added to the regional cell totals.
+// The zone's balanced cells: two lines of the cell listing, its HH.TEM record, a copy for the
+// exports, and its households added to the regional cell totals.
 void keep_zone_cells(State& s, int zn, int d, OutputFile& cells, HhFile& hh) {
-  const StratTables& st = s.strat;
+  StratTables& st = s.strat;
   for (int k = 0; k <= 1; ++k) {
     auto w = [&](int j) { return st.SEEDW(j, k); };
     cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
   }
   hh.write(zn, st.SEEDW, st.SEEDP);
+  for (int k = 0; k <= 1; ++k) {
+    for (int j = 1; j <= 12; ++j) st.ZONEW(zn, j, k) = st.SEEDW(j, k);
+    for (int j = 1; j <= 16; ++j) st.ZONEP(zn, j, k) = st.SEEDP(j, k);
+  }
 
   const int households[2] = {s.zones.HH0C(zn), s.zones.HHWC(zn)};
   for (int k = 0; k <= 1; ++k) {
