@@ -15,14 +15,27 @@ struct Finding {
   long line = 0;     // the line it concerns; 0 for the whole file
   std::string kind;  // a short key of its kind, e.g. "tab" or "blank-line"
   std::string message;
+  int count = 1;  // how many it stands for: more than 1 for the line that counts those left out
   // The warning line: "mirab65: warning: FILE:LINE: message" (FILE: alone for line 0).
   std::string text() const;
 };
 
+// What the checker found: the findings to show, at most a few of one kind per file, each kind
+// cut short followed by a finding that says how many more there are; and how many there are in
+// all.
 struct Report {
-  std::vector<Finding> findings;  // in the order found, at most a few of one kind per file
-  int more = 0;                   // findings left out of the list (counted in its summary lines)
-  int count() const { return static_cast<int>(findings.size()) + more; }
+  std::vector<Finding> findings;
+  int total = 0;
+  // Of the total, those in the file `name`.
+  int in_file(const std::string& name) const;
 };
+
+// Reads every input of every alternative of the run control file `control` in `dir`, as the run
+// would read it, and reports what it finds. Reads only; never stops or throws for a fault of the
+// inputs: a file it cannot read is a finding too.
+Report check_inputs(const std::filesystem::path& dir, const std::string& control);
+
+// The findings, one warning line each, on `err`.
+void print(const Report& report, std::ostream& err);
 
 }  // namespace mirab65::check

@@ -37,7 +37,17 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
       return 2;
     }
   }
-  return run(o.arguments, dir, out, err);
+  if (o.check_only) {
+    if (o.arguments.size() != 1) {
+      err << "mirab65: --check needs the name of the run control file, and only that (see 'mirab65 --help')\n";
+      return 2;
+    }
+    return check_only(o.arguments, dir, out, err);
+  }
+  RunOptions options;
+  options.check = !o.no_check;
+  if (!o.export_dir.empty()) options.export_dir = platform::path_of(o.export_dir);
+  return run(o.arguments, dir, out, err, options);
 }
 
 }  // namespace mirab65

@@ -2,11 +2,16 @@
 // file with the twelve steps of each, and the closing line.
 #include "driver.h"
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
+#include <system_error>
 
 #include "alternative.h"
 #include "balance.h"
+#include "check.h"
+#include "cli.h"
+#include "export.h"
 #include "input.h"
 #include "platform.h"
 #include "record/input_file.h"
@@ -15,6 +20,7 @@
 #include "reports.h"
 #include "state.h"
 #include "stratify.h"
+#include "summary.h"
 #include "tripgen.h"
 
 namespace mirab65 {
@@ -60,10 +66,68 @@ void run_alternative(State& s, LineSink& zap) {
   A1DECK65(s);
 }
 
-int run_all(State& s, const std::vector<std::string>& args) {
+// What the run does beside the legacy steps: the input checker before the first alternative, and
+// with --export the files of every alternative and the summary page at the end.
+class Extras {
+ public:
+  Extras(const RunOptions& options, std::ostream& err) : options_(options), err_(err) {}
+
+  // Once the start-up checks have passed.
+  void start(State& s, const std::string& control) {
+    summary_.control_file = control;
+    const platform::LocalTime t = platform::local_time();
+    char started[32];
+    std::snprintf(started, sizeof started, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    summary_.started = started;
+    summary_.version = cli::version_text().substr(0, cli::version_text().find('\n'));
+    if (options_.check) {
+      report_ = check::check_inputs(s.dir, control);
+      check::print(report_, err_);
+      summary_.warnings = report_.findings;
+      summary_.warnings_total = report_.total;
+    }
+    if (!options_.export_dir.empty()) {
+      export_dir_ = s.dir / options_.export_dir;
+      std::error_code ec;
+      std::filesystem::create_directories(export_dir_, ec);
+      if (!std::filesystem::is_directory(export_dir_))
+        throw Diagnostic(export_dir_.string() + ": cannot make the directory for the exports");
+    }
+  }
+
+  // After each alternative that ran to the end.
+  void alternative_done(const State& s) {
+    if (export_dir_.empty()) return;
+    AlternativeResults r = exports::collect(s);
+    for (const InputFileInfo& f : r.inputs) r.input_warnings += report_.in_file(f.name);
+    std::vector<std::string> warnings;
+    exports::write_alternative(s, r, export_dir_, warnings);
+    for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
+    summary_.alternatives.push_back(std::move(r));
+  }
+
+  // At the end of the run, however it ended: the summary page. A page that cannot be written is a
+  // diagnostic.
+  void finish(int status, const std::string& ended) {
+    if (export_dir_.empty()) return;
+    summary_.exit_status = status;
+    summary_.ended = ended;
+    summary::write_page(summary_, export_dir_ / "summary.html");
+  }
+
+ private:
+  const RunOptions& options_;
+  std::ostream& err_;
+  check::Report report_;
+  std::filesystem::path export_dir_;
+  summary::RunSummary summary_;
+};
+
+int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
   InputFile ctl(s.dir, args[0]);
+  extras.start(s, args[0]);
   // Made only once the start-up checks have passed, so that a run that cannot start leaves the
   // ZAP.TEM of an earlier run as it was.
   OutputFile zap(s.dir, "ZAP.TEM");
@@ -78,6 +142,7 @@ int run_all(State& s, const std::vector<std::string>& args) {
       throw FatalStop{};
     }
     run_alternative(s, zap);
+    extras.alternative_done(s);
     if (separator == "99") break;
   }
   s.con.write(kClosing, {});
@@ -87,21 +152,42 @@ int run_all(State& s, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out, std::ostream& err,
+        const RunOptions& options) {
   platform::enable_flush_to_zero();
   int status = 0;
+  std::string ended = "the run completed";
   State s(dir, out);
+  Extras extras(options, err);
   try {
-    status = run_all(s, args);
+    status = run_all(s, args, extras);
   } catch (const FatalStop&) {
     status = 1;
+    ended = "the run stopped on an error in the data (exit status 1); the console says what and where";
   } catch (const Diagnostic& d) {
     s.con.flush();
     err << "mirab65: " << d.what() << '\n';
     status = 2;
+    ended = std::string("the run stopped (exit status 2): ") + d.what();
   }
   s.con.flush();
+  try {
+    extras.finish(status, ended);
+  } catch (const Diagnostic& d) {
+    err << "mirab65: " << d.what() << '\n';
+    if (status == 0) status = 2;
+  }
   return status;
+}
+
+int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
+               std::ostream& err) {
+  const check::Report report = check::check_inputs(dir, args.at(0));
+  check::print(report, err);
+  out << "mirab65: " << (report.total == 0 ? std::string("no findings") : std::to_string(report.total) +
+                                                                              (report.total == 1 ? " finding" : " findings"))
+      << " in the inputs of " << args.at(0) << '\n';
+  return report.total == 0 ? 0 : 1;
 }
 
 }  // namespace mirab65
