@@ -40,6 +40,15 @@ void attraction_summary(const State& s, LineSink& out);
 
 // The statistics page, the last of the report.
 void REPORT2(const State& s, LineSink& report);
+// Its computed figures, shared with the exports. A ratio of the page: a / b, 0 where b is 0.
+float statistics_ratio(float a, float b);
+// The trip totals of the page from the balanced totals of every zone, stations included: the
+// home-based purposes 1-6 added first, then the others, then the two sums.
+struct TripTotals {
+  double home_based_productions = 0, home_based_attractions = 0, productions = 0, attractions = 0;
+};
+struct BalanceTables;
+TripTotals trip_totals(const BalanceTables& b);
 
 // The auto deck; deletes AUTO.TEM.
 void A1DECK65(State& s);

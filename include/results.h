@@ -24,7 +24,7 @@ struct ZoneResult {
   int zone = 0;
   bool station = false;
   int area_type = -1;  // internal zones only; -1 for a station
-  int households = 0;  // HH0C + HHWC; 0 for a station
+  long long households = 0;  // HH0C + HHWC; 0 for a station
   std::array<int, 13> productions{};
   std::array<int, 13> attractions{};
 };

@@ -40,9 +40,25 @@ void household_table(LineSink& out, const Table<float, 2>& cells, int columns, c
   out.write(row, v);
 }
 
-float ratio(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
-
 }  // namespace
+
+float statistics_ratio(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+
+TripTotals trip_totals(const BalanceTables& b) {
+  TripTotals t;
+  for (int k = 1; k <= 6; ++k) {
+    t.home_based_productions += b.ITOTP(k);
+    t.home_based_attractions += b.TOTAI(k);
+  }
+  double TP = 0, TA = 0;
+  for (int k = 7; k <= 12; ++k) {
+    TP += b.ITOTP(k);
+    TA += b.TOTAI(k);
+  }
+  t.productions = TP + t.home_based_productions;
+  t.attractions = TA + t.home_based_attractions;
+  return t;
+}
 
 void REPORT2(const State& s, LineSink& out) {
   const DriverValues& r = s.run;
@@ -71,7 +87,7 @@ void REPORT2(const State& s, LineSink& out) {
   count("   TOTAL POPULATION           ", r.TOTPOP);
   count("      TOTAL POPULATION in HH w/o  Children           ", t.TP0C);
   count("      TOTAL POPULATION in HH with Children           ", t.TPWC);
-  real("   TOTAL POPULATION PER DWELLING UNIT           ", ratio(pop, r.TOTHH));
+  real("   TOTAL POPULATION PER DWELLING UNIT           ", statistics_ratio(pop, r.TOTHH));
   out.blank();
   count("   TOTAL OCCUPIED DWELLING UNITS           ", whole(r.TOTHH, "TOTHH"));
   count("      TOTAL OCCUPIED DUS w/o  Children           ", t.THH0C);
@@ -89,8 +105,8 @@ void REPORT2(const State& s, LineSink& out) {
   count("      TOTAL INDUSTRIAL EMPLOYMENT           ", t.TEIND);
   count("      TOTAL COMMERCIAL EMPLOYMENT           ", t.TECOM);
   count("      TOTAL SERVICE EMPLOYMENT           ", t.TESER);
-  real("   TOTAL EMPLOYMENT PER POPULATION           ", ratio(emp, pop));
-  real("   SERVICE TO TOTAL EMPLOYMENT           ", ratio(static_cast<float>(r.TOTSER), emp));
+  real("   TOTAL EMPLOYMENT PER POPULATION           ", statistics_ratio(emp, pop));
+  real("   SERVICE TO TOTAL EMPLOYMENT           ", statistics_ratio(static_cast<float>(r.TOTSER), emp));
   out.blank();
   count("   TOTAL PUBLIC SCHOOL ENROLLMENT           ", r.SCHENR);
   count("      Public Grade School  ENROLLMENT           ", s.school.TROLL(1));
@@ -103,20 +119,9 @@ void REPORT2(const State& s, LineSink& out) {
   out.blank();
   count("   TOTAL OCCUPIED Hotel/Motel UNITS           ", t.THM);
   out.blank();
-  // Trip totals from the balanced totals of every zone, stations included.
-  const BalanceTables& b = s.bal;
-  double HP = 0, HA = 0;
-  for (int k = 1; k <= 6; ++k) {
-    HP += b.ITOTP(k);
-    HA += b.TOTAI(k);
-  }
-  double TP = 0, TA = 0;
-  for (int k = 7; k <= 12; ++k) {
-    TP += b.ITOTP(k);
-    TA += b.TOTAI(k);
-  }
-  TP += HP;
-  TA += HA;
+  const TripTotals totals = trip_totals(s.bal);
+  const double HP = totals.home_based_productions, HA = totals.home_based_attractions;
+  const double TP = totals.productions, TA = totals.attractions;
   const int trips = whole(TP, "the total productions");
   count("   TOTAL HOME-BASED PRODS (PERSON TRIP ENDS)           ", whole(HP, "the home-based productions"));
   count("   TOTAL HOME-BASED ATTRS (PERSON TRIP ENDS)           ", whole(HA, "the home-based attractions"));
@@ -124,9 +129,9 @@ void REPORT2(const State& s, LineSink& out) {
   count("   TOTAL PRODUCTIONS           ", trips);
   count("   TOTAL ATTRACTIONS           ", whole(TA, "the total attractions"));
   out.blank();
-  real("   INTERNAL PERSON TRIPS PER DWELLING UNIT           ", ratio(static_cast<float>(trips), r.TOTHH));
+  real("   INTERNAL PERSON TRIPS PER DWELLING UNIT           ", statistics_ratio(static_cast<float>(trips), r.TOTHH));
   out.blank();
-  real("   INTERNAL PERSON TRIPS PER EMPLOYEE           ", ratio(static_cast<float>(trips), emp));
+  real("   INTERNAL PERSON TRIPS PER EMPLOYEE           ", statistics_ratio(static_cast<float>(trips), emp));
   out.blank(2);
   out.say({"NOTE: SMALL DIFFERENCES BETWEEN THE SUMS OF"});
   out.say({"      PRODS AND ATTRS ARE DUE TO ROUNDING"});
