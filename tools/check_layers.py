@@ -35,6 +35,7 @@ LAYERS = [
     ('include/chart.h', 5, 'beside the run'),
     ('include/cli.h', 5, 'beside the run'),
     ('include/check.h', 5, 'beside the run'),
+    ('include/check/', 5, 'beside the run'),
     ('include/results.h', 5, 'beside the run'),
     ('include/export.h', 5, 'beside the run'),
     ('include/summary.h', 5, 'beside the run'),

@@ -1,26 +1,226 @@
-// The input checker.
+// The input checker: the control files, then every alternative's files in the order the run opens
+// them, then the checks across files.
 #include "check.h"
 
-#include <ostream>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <system_error>
+
+#include "alternative.h"
+#include "check/findings.h"
+#include "check/inputs.h"
+#include "check/records.h"
+#include "platform.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
 
 namespace mirab65::check {
 
-std::string Finding::text() const {
-  std::string place = file.empty() ? "" : file + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
-  return "mirab65: warning: " + place + message;
+namespace {
+
+const Layout kKey("1X,A8");
+const Layout kCode("A3");
+const Layout kScenario("A8");
+const Layout kSwitch("I1");
+const Layout kArea("A2");
+const Layout kYralt("A3");
+const Layout kCount("I4");
+const Layout kTitle("A80");
+const Layout kSeparator("A2");
+
+// The run control file's seven records, each with its layout and what it holds.
+struct ControlRecord {
+  const Layout* layout;
+  const char* what;
+};
+const ControlRecord kGroup[] = {{&kArea, "area code"},       {&kYralt, "year and alternative"},
+                                {&kCount, "internal zones"}, {&kCount, "all zones"},
+                                {&kCount, "first combined zone number"}, {&kTitle, "title"},
+                                {&kSeparator, "separator"}};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
-int Report::in_file(const std::string& name) const {
-  int n = 0;
-  for (const Finding& f : findings)
-    if (f.file == name) n += f.count;
-  return n;
+// The suite control file: a non-blank regional code after a FILEIN key.
+void check_suite(Findings& out, const std::filesystem::path& dir) {
+  const std::string name = "QORVEX.CTL";
+  if (!platform::file_exists(dir, name)) {
+    out.add(name, 0, "missing", "the suite control file is missing: the run will stop at once (exit status 2)");
+    return;
+  }
+  InputFile in(dir, name);
+  std::string code = "   ";
+  try {
+    scan_keys(in, "FILEIN  ", kCode, [&](const Record& rec) { code = rec.a(0, 3); });
+  } catch (const Diagnostic& d) {
+    out.add(name, 0, "control", std::string(d.what()) + ": the run will stop at once (exit status 2)");
+    return;
+  }
+  if (trim_right(code).empty())
+    out.add(name, 0, "control",
+            "no FILEIN record with a non-blank regional code: the run will stop at once with "
+            "\"REGIONAL FILEIN INFO NOT FOUND FROM\"");
 }
 
-Report check_inputs(const std::filesystem::path&, const std::string&) { return Report{}; }
+// The profile: the scenario (true for BASE; nothing where the profile cannot be read) and the
+// balancing switch.
+std::optional<bool> check_profile(Findings& out, const std::filesystem::path& dir) {
+  const std::string name = "PROFILE.MAS";
+  if (!platform::file_exists(dir, name)) {
+    out.add(name, 0, "missing", "the profile is missing: the run will stop at the first alternative (exit status 2)");
+    return std::nullopt;
+  }
+  std::string scenario = "BASE    ";
+  try {
+    InputFile in(dir, name);
+    scan_keys(in, "SCENARIO", kScenario, [&](const Record& rec) { scenario = rec.a(0, 8); });
+    InputFile again(dir, name);
+    const RecordColumns balattr({&kSwitch}, "BALATTR value");
+    std::string line;
+    bool value = false;
+    while (again.next_line(line)) {
+      if (value) {
+        balattr.check(out, again.where(), line);
+        value = false;
+      } else {
+        value = pad(line, 9).substr(1, 8) == "BALATTR ";
+      }
+    }
+  } catch (const Diagnostic& d) {
+    out.add(name, 0, "control", std::string(d.what()) + ": the run will stop at the first alternative (exit status 2)");
+    return std::nullopt;
+  }
+  return scenario == "BASE    ";
+}
 
-void print(const Report& report, std::ostream& err) {
-  for (const Finding& f : report.findings) err << f.text() << '\n';
+// Every group of the run control file, as the driver reads them; the alternatives that will run.
+std::vector<Alternative> check_run_control(Findings& out, const std::filesystem::path& dir, const std::string& name) {
+  std::vector<Alternative> alternatives;
+  if (!platform::file_exists(dir, name)) {
+    out.add(name, 0, "missing", "the run control file is missing: the run will stop at once (exit status 2)");
+    return alternatives;
+  }
+  InputFile in(dir, name);
+  std::string line;
+  std::vector<std::pair<Where, std::string>> group;
+  bool ended = false;  // a "99" separator ends the run
+  while (in.next_line(line)) {
+    if (ended) {
+      if (trim_right(line).empty()) continue;
+      out.add(name, in.line_number(), "unread",
+              "this line follows the \"99\" separator that ends the run: it is never read");
+      break;
+    }
+    group.emplace_back(in.where(), line);
+    const ControlRecord& r = kGroup[group.size() - 1];
+    RecordColumns(std::initializer_list<const Layout*>{r.layout}, std::string("run control record (") + r.what + ")")
+        .check(out, in.where(), line);
+    if (group.size() < 7) continue;
+
+    Alternative alt;
+    try {
+      std::vector<Record> records(7);
+      for (size_t k = 0; k < 7; ++k) parse_record(*kGroup[k].layout, group[k].second, records[k], group[k].first);
+      alt.AREA = records[0].a(0, 2);
+      alt.YRALT = records[1].a(0, 3);
+      alt.ZONESI = records[2].i(0);
+      alt.ZONESA = records[3].i(0);
+      alt.ZONE1 = records[4].i(0);
+      alt.TITLE = records[5].a(0, 80);
+      const std::string separator = records[6].a(0, 2);
+      const Where& at = group[0].first;
+      if (separator != "  " && separator != "99") {
+        out.add(name, group[6].first.line, "control",
+                "the separator is '" + shown(separator) + "', neither blank nor \"99\": the run will stop with "
+                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs");
+        return alternatives;
+      }
+      if (alt.YRALT == "   ") {
+        out.add(name, at.line + 1, "control", "the year and alternative are blank: the run will stop at this alternative");
+        return alternatives;
+      }
+      if (alt.ZONESI == 0 || alt.ZONESA == 0 || alt.ZONESI > alt.ZONESA) {
+        out.add(name, at.line + 2, "control",
+                "internal zones " + std::to_string(alt.ZONESI) + " and all zones " + std::to_string(alt.ZONESA) +
+                    ": the run will stop at alternative " + alt.AREA + " " + alt.YRALT +
+                    " (ZONESI AND ZONESA INFO PROBLEM)");
+        return alternatives;
+      }
+      if (alt.ZONESA > 5000 || alt.ZONESI < 0) {
+        out.add(name, at.line + 3, "control",
+                "all zones " + std::to_string(alt.ZONESA) + ": at most 5000 zones fit the model's tables; the run "
+                "will stop at alternative " + alt.AREA + " " + alt.YRALT);
+        return alternatives;
+      }
+      alternatives.push_back(alt);
+      ended = separator == "99";
+    } catch (const Diagnostic&) {
+      return alternatives;  // the record's own check has said where and what
+    }
+    group.clear();
+  }
+  if (!group.empty())
+    out.add(name, in.line_number() + 1, "control",
+            "the file ends inside the records of an alternative (it has " + std::to_string(group.size()) +
+                " of its 7 records): the run will stop there with a read past the end (exit status 2)");
+  return alternatives;
+}
+
+// The files of the directory by their names in lower case, for the hint on a name that differs
+// in case.
+std::map<std::string, std::string> names_by_case(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    names.emplace(lower(name), name);
+  }
+  return names;
+}
+
+}  // namespace
+
+bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
+  if (platform::file_exists(c.dir, name)) return true;
+  static thread_local std::map<std::string, std::map<std::string, std::string>> listings;
+  auto& names = listings[c.dir.string()];
+  if (names.empty()) names = names_by_case(c.dir);
+  auto found = names.find(lower(name));
+  const std::string hint =
+      found != names.end() ? " (found " + found->second + "; names are case-sensitive here)" : "";
+  out.add(name, 0, "missing", "alternative " + c.label() + " needs this file, which is missing" + hint + ": " + effect);
+  return false;
+}
+
+Report check_inputs(const std::filesystem::path& dir, const std::string& control) {
+  Findings out;
+  check_suite(out, dir);
+  const std::vector<Alternative> alternatives = check_run_control(out, dir, control);
+  const std::optional<bool> base = alternatives.empty() ? std::optional<bool>(true) : check_profile(out, dir);
+
+  std::map<std::string, std::set<int>> references_by_file;
+  for (const Alternative& alt : alternatives) {
+    AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0,
+                 &references_by_file};
+    for (const Alternative& other : alternatives)
+      if (other.AREA == alt.AREA) c.area_zonesi = std::max(c.area_zonesi, other.ZONESI);
+    Zonal z;
+    const std::set<int> references = check_reference_file(out, c);
+    check_area_types(out, c, z);
+    check_households(out, c, z);
+    check_employment(out, c, z);
+    check_generators(out, c);
+    const std::set<int> rated = check_rates(out, c);
+    check_auto_ownership(out, c);
+    check_school(out, c);
+    check_stations(out, c, z);
+    check_zones(out, c, z, references, rated);
+  }
+  return out.report();
 }
 
 }  // namespace mirab65::check

@@ -81,7 +81,11 @@ struct Region {
     edit(name, [&](std::vector<std::string>& lines) { lines.resize(n); });
   }
 
-  RunResult run() const { return run_program(dir, {"RUN.CTL"}); }
+  RunResult run(const std::vector<std::string>& options = {}) const {
+    std::vector<std::string> args = options;
+    args.push_back("RUN.CTL");
+    return run_program(dir, args);
+  }
 
   // Every file in the directory that is not an input of the example region (devices and
   // directories that a case put in the place of a file are not files).
@@ -114,13 +118,33 @@ struct Outcome {
   std::map<std::string, std::string> files;
 };
 
-Outcome run_region(const Fault& fault) {
+Outcome run_once(const Fault& fault, const std::vector<std::string>& options) {
   Region region;
   fault(region);
-  Outcome o{region.run(), region.outputs()};
+  Outcome o{region.run(options), region.outputs()};
   for (auto& f : o.files)
     if (f.first.rfind("GEN", 0) == 0) f.second = without_clock(f.second);
+  // The directory of the run, which messages may name, as a mark the same for every run.
+  const std::string dir = region.dir.path().string();
+  for (size_t at; (at = o.result.err.find(dir)) != std::string::npos;) o.result.err.replace(at, dir.size(), "<dir>");
   return o;
+}
+
+// The run without the input checker, whose outcome the cases pin; and the same run with the
+// checker, which may only add its warnings in front of standard error.
+Outcome run_region(const Fault& fault) {
+  Outcome plain = run_once(fault, {"--no-check"});
+  const Outcome checked = run_once(fault, {});
+  EXPECT_EQ(checked.result.status, plain.result.status) << "the input checker changed the exit status";
+  EXPECT_EQ(checked.result.out, plain.result.out) << "the input checker changed standard output";
+  EXPECT_EQ(checked.files, plain.files) << "the input checker changed an output file";
+  const std::string& err = checked.result.err;
+  EXPECT_TRUE(err.size() >= plain.result.err.size() &&
+              err.compare(err.size() - plain.result.err.size(), std::string::npos, plain.result.err) == 0)
+      << "standard error with the checker does not end with that of the run without it:\n" << err;
+  for (const std::string& line : lf_lines(err.substr(0, err.size() - plain.result.err.size())))
+    EXPECT_EQ(line.rfind("mirab65: warning: ", 0), 0u) << "not a warning: " << line;
+  return plain;
 }
 
 // The example region as it is.

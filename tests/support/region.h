@@ -34,7 +34,7 @@ inline void write_region(const TempDir& dir, const std::string& area, const std:
     stp += std::string(25, ' ') + fmt("%5ld", z) + counts + "\n";
     school += fmt("%4ld", z) + fmt("%6ld", 1) + fmt("%6ld", 1) + fmt("%6ld", 1) + fmt("%6ld", z == 1 ? 300 : 0) +
               fmt("%6ld", 0) + fmt("%6ld", 0) + fmt("%6ld", 10) + fmt("%6ld", 20) + std::string(18, ' ') +
-              "   1.2" + "     0" + "     0\n";
+              "   1.2" + "     0\n";
   }
   for (int z = zonesi + 1; z <= zonesa; ++z)
     stations += "4   " + fmt("%4ld", z) + "  1000 20 10 10 10 10 10 10 10  5  5  0  0  1000 20 10 10 10 10 10 10 10  5  5  0  0" +
@@ -54,7 +54,7 @@ inline void write_region(const TempDir& dir, const std::string& area, const std:
   rates += "V    0 1.50000 1.00000 2.00000\nV    1 2.00000 1.50000 4.00000\n";
   for (int k = 0; k <= 1; ++k)
     for (int c = 0; c <= 3; ++c) {
-      std::string coef = "  25.000000  1.000000  0.000000  0.000000\n";
+      std::string coef = " 25.000000  1.000000  0.000000  0.000000\n";
       rates += "D    " + std::to_string(k) + "   " + std::to_string(c) + "       " + coef;              // vehicles
       rates += "D    " + std::to_string(k) + "       " + std::to_string(c) + "   " + coef;              // workers
       rates += "D    " + std::to_string(k) + "           " + std::to_string(c + 1) + coef;              // persons

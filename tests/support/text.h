@@ -46,4 +46,11 @@ inline std::vector<std::string> lf_lines(const std::string& text) {
   return lines;
 }
 
+// True when every line of `err` is a warning of the input checker (an empty text has none).
+inline bool only_warnings(const std::string& err) {
+  for (const std::string& line : lf_lines(err))
+    if (line.rfind("mirab65: warning: ", 0) != 0) return false;
+  return true;
+}
+
 }  // namespace mirab65::testing

@@ -1,0 +1,77 @@
+// The checks of each input file, and what they learn of a file for the checks that compare
+// files. Each reads its file as the run will read it and adds what it finds.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alternative.h"
+#include "check/findings.h"
+
+namespace mirab65::check {
+
+// The alternative being checked and what holds for the whole run.
+struct AltContext {
+  const std::filesystem::path& dir;
+  Alternative alt;
+  AltFiles files;
+  bool base = true;            // the scenario of PROFILE.MAS is BASE
+  bool scenario_known = true;  // PROFILE.MAS could be read
+  int area_zonesi = 0;   // the most internal zones of any alternative of this area in the run
+  // What the checks of a file that several alternatives read learnt of it the first time, by file
+  // name: the reference numbers with households.
+  std::map<std::string, std::set<int>>* references_by_file = nullptr;
+  std::string label() const { return alt.AREA + " " + alt.YRALT; }
+};
+
+// A zone of the zonal household file, as read.
+struct ZoneData {
+  int zone = 0, reference = 0;
+  long long hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};
+  long line = 0;
+};
+
+// Records after the ones the run reads.
+struct Unread {
+  std::string file, what;  // the file, and what its records are
+  int read = 0;            // the records the run reads
+  bool shared = false;     // the file serves several alternatives of the area
+  long first_line = 0;
+  std::vector<int> zones;  // the zone numbers of the records, where they convert
+  int count = 0;
+};
+
+// What the zonal files hold for the checks across files.
+struct Zonal {
+  std::map<int, int> area_type;               // zone -> area type, for the zones the file lists
+  std::vector<ZoneData> households;           // records 1..ZONESI as the run reads them
+  std::map<int, std::pair<long, long>> jobs;  // zone -> (total employment, line)
+  std::vector<Unread> unread;
+  std::set<int> stations;                     // the zones of the station file's records
+};
+
+// Whether a file exists; where it does not, one finding that says so and what the run does, with
+// the name of a file that differs only in case. `effect`: what the run does without it.
+bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
+
+void check_area_types(Findings& out, const AltContext& c, Zonal& z);
+void check_households(Findings& out, const AltContext& c, Zonal& z);
+void check_employment(Findings& out, const AltContext& c, Zonal& z);
+// The reference numbers that hold households, from the reference-zone file.
+std::set<int> check_reference_file(Findings& out, const AltContext& c);
+void check_generators(Findings& out, const AltContext& c);
+// The area types the rate file gives attraction rates for.
+std::set<int> check_rates(Findings& out, const AltContext& c);
+void check_auto_ownership(Findings& out, const AltContext& c);
+void check_school(Findings& out, const AltContext& c);
+void check_stations(Findings& out, const AltContext& c, Zonal& z);
+
+// Across files: plausibility of the zones' households, persons, workers and vehicles; zones
+// whose seed has no households; employment that no rate attracts trips to.
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::set<int>& references,
+                 const std::set<int>& rated_area_types);
+
+}  // namespace mirab65::check

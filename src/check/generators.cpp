@@ -1,0 +1,93 @@
+// Checks of the special generator file: what ends its reading, and generators or airports that
+// the run reads but never applies.
+#include <string>
+
+#include "check/inputs.h"
+#include "check/records.h"
+#include "input.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+
+namespace mirab65::check {
+
+namespace {
+
+constexpr size_t kRecordWidth = 107;
+constexpr int kSlots = 5000;
+
+bool is_generator(char type) { return type == '3'; }
+bool is_comment(char type) { return type == 'C' || type == 'c'; }
+
+}  // namespace
+
+void check_generators(Findings& out, const AltContext& c) {
+  const std::string name = file_name(c.files.FZDATA3B);
+  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return;
+  static const RecordColumns generator({&layouts::generator}, "special generator record", true);
+  static const RecordColumns airport({&layouts::airport}, "airport record", true);
+  InputFile in(c.dir, name);
+  std::string line;
+  Record rec;
+  int slots = 0;
+  while (in.next_line(line)) {
+    const std::string record = pad(line, kRecordWidth);
+    const char type = record[0];
+    if (is_comment(type)) continue;
+    const Where where = in.where();
+    if (is_generator(type)) {
+      generator.check(out, where, line);
+      if (!generator.parse(out, where, record, rec)) return;  // the run stops here
+      const int zone = rec.i(1);
+      if (zone == 0) return;  // the end marker: what follows is not read, on purpose
+      if (++slots > kSlots) {
+        out.add(name, where.line, "range", "more than 5000 special generators: the run will stop here");
+        return;
+      }
+      if (zone < 0 || zone > c.alt.ZONESI)
+        out.add(name, where.line, "zone",
+                "the generator's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
+                    " (1-" + std::to_string(c.alt.ZONESI) + "): its trips are never applied");
+      continue;
+    }
+    if (type == 'A') {
+      airport.check(out, where, line);
+      if (!airport.parse(out, where, record, rec)) return;
+      const int zone = rec.i(1);
+      if (zone < 1 || zone > 5000)
+        out.add(name, where.line, "range",
+                "the airport's zone " + std::to_string(zone) + " is no zone: the run will stop here (subscript out of range)");
+      else if (zone > c.alt.ZONESI)
+        out.add(name, where.line, "zone",
+                "the airport's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
+                    ": its enplanements make no trips");
+      continue;
+    }
+    // Any other line ends the reading: say so where records follow it.
+    const long stop = where.line;
+    int generators = 0, airports = 0;
+    std::string later;
+    while (in.next_line(later)) {
+      const char t = later.empty() ? ' ' : later[0];
+      if (is_generator(t)) {
+        const std::string zone = pad(later, 8).substr(4, 4);
+        if (zone.find_first_not_of(" 0") == std::string::npos) break;  // the end marker
+        ++generators;
+      } else if (t == 'A') {
+        ++airports;
+      }
+    }
+    if (generators + airports > 0) {
+      std::string what;
+      if (generators > 0) what = std::to_string(generators) + (generators == 1 ? " special generator" : " special generators");
+      if (airports > 0) what += (what.empty() ? "" : " and ") + std::to_string(airports) + (airports == 1 ? " airport record" : " airport records");
+      out.add(name, stop, "ends-early",
+              (trim_right(line).empty() ? std::string("a blank line") : "a line that starts with '" + shown(line.substr(0, 1)) + "'") +
+                  " ends the reading of the file here: the " + what + " after it " +
+                  (generators + airports == 1 ? "is" : "are") + " never read; remove the line, or start it with C to make it a comment");
+    }
+    return;
+  }
+}
+
+}  // namespace mirab65::check

@@ -1,0 +1,148 @@
+// Checks of the trip rate file and the auto ownership file.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "check/inputs.h"
+#include "check/records.h"
+#include "platform.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+#include "stratify.h"
+
+namespace mirab65::check {
+
+namespace {
+
+std::string subscript_stop(const std::string& what) {
+  return what + ": the run will stop here (subscript out of range)";
+}
+
+bool digit_or_blank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+std::set<int> check_rates(Findings& out, const AltContext& c) {
+  std::set<int> rated;
+  const std::string name = file_name(c.files.FGRATEB);
+  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return rated;
+  static const RecordColumns production({&layouts::rate_production}, "P record", true);
+  static const RecordColumns attraction({&layouts::rate_attraction}, "A or O record", true);
+  static const RecordColumns averages({&layouts::rate_averages}, "V record", true);
+  static const RecordColumns curve({&layouts::rate_curve}, "D record", true);
+  InputFile in(c.dir, name);
+  std::string line;
+  Record rec;
+  bool any_v = false, any_d = false;
+  while (in.next_line(line)) {
+    const char type = line.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    const Where where = in.where();
+    const RecordColumns* columns = type == 'P' ? &production
+                                   : type == 'A' || type == 'O' ? &attraction
+                                   : type == 'V' ? &averages
+                                   : type == 'D' ? &curve
+                                                 : nullptr;
+    if (!columns) continue;  // comments and anything else
+    columns->check(out, where, line);
+    if (!columns->parse(out, where, line, rec)) continue;
+    if (type == 'P') {
+      const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
+      const bool workers = p == 1 || p == 7;
+      const bool hotel = workers ? 3 * a + 1 > 20 : 4 * a + 1 > 20;
+      if (p < 1 || p > 12)
+        out.add(name, where.line, "range", subscript_stop("purpose " + std::to_string(p) + " is not one of 1-12"));
+      else if (!hotel && p != 9 && (k < 0 || k > 1))
+        out.add(name, where.line, "range", subscript_stop("children class " + std::to_string(k) + " is neither 0 nor 1"));
+      else if (!hotel && p != 9 && (a < 0 || a > 3))
+        out.add(name, where.line, "range",
+                subscript_stop("autos " + std::to_string(a) + " is not one of 0-3 (nor a hotel/motel record)"));
+    } else if (type == 'A' || type == 'O') {
+      const int p = rec.i(1), at = rec.i(2);
+      if (p < 1 || p > 12)
+        out.add(name, where.line, "range", subscript_stop("purpose " + std::to_string(p) + " is not one of 1-12"));
+      else if (at < 0 || at > 5)
+        out.add(name, where.line, "range", subscript_stop("area type " + std::to_string(at) + " is not one of 0-5"));
+      else if (type == 'A')
+        for (size_t v = 1; v <= 7; ++v)
+          if (rec.f(2 + v) != 0.0f) rated.insert(at);
+    } else if (type == 'V') {
+      any_v = true;
+      if (rec.i(0) < 0 || rec.i(0) > 1)
+        out.add(name, where.line, "range", subscript_stop("children class " + std::to_string(rec.i(0)) + " is neither 0 nor 1"));
+    } else {
+      any_d = true;
+      bool digits = true;
+      for (size_t f = 0; f < 4; ++f) digits &= digit_or_blank(rec.a(f)[0]);
+      if (!digits) {
+        out.add(name, where.line, "conversion",
+                "columns 6, 10, 14 and 18 must hold a digit or a blank: the run will stop here (exit status 2)");
+        continue;
+      }
+      const int k = rec.a(0)[0] == ' ' ? 0 : rec.a(0)[0] - '0';
+      if (k > 1) out.add(name, where.line, "range", subscript_stop("children class " + std::to_string(k) + " is neither 0 nor 1"));
+    }
+  }
+  if (!any_v)
+    out.add(name, 0, "missing-records",
+            "the file has no V record: the regional averages per household are those of the previous alternative "
+            "of the run, or 0 in the first");
+  if (!any_d)
+    out.add(name, 0, "missing-records",
+            "the file has no D record: the disaggregation curves are those of the previous alternative of the run, "
+            "or 0 in the first");
+  return rated;
+}
+
+void check_auto_ownership(Findings& out, const AltContext& c) {
+  const std::string name = "aown_" + c.alt.AREA + ".csv";
+  if (!platform::file_exists(c.dir, name)) return;  // optional
+  static const RecordColumns columns({&layouts::auto_ownership}, "auto ownership record");
+  InputFile in(c.dir, name);
+  std::string line;
+  Record rec;
+  int n = 0;
+  while (in.next_line(line)) {
+    ++n;
+    const Where where = in.where();
+    if (n > c.area_zonesi) {
+      if (trim_right(line).empty()) continue;
+      int more = 1;
+      while (in.next_line(line))
+        if (!trim_right(line).empty()) ++more;
+      out.add(name, where.line, "unread",
+              std::to_string(more) + (more == 1 ? " record follows" : " records follow") + " the " +
+                  std::to_string(c.area_zonesi) + " internal zones of the largest alternative of area " + c.alt.AREA +
+                  ": " + (more == 1 ? "it is" : "they are") + " never read");
+      return;
+    }
+    if (n > c.alt.ZONESI) continue;
+    if (trim_right(line).empty()) {
+      out.add(name, where.line, "blank-line",
+              "a blank line: the run takes it as the record of internal zone " + std::to_string(n) +
+                  " (records are taken in order, one per zone) and gives that zone auto shares of 0; remove it");
+      continue;
+    }
+    columns.check(out, where, line);
+    if (!columns.parse(out, where, line, rec)) continue;
+    if (rec.i(0) != n)
+      out.add(name, where.line, "zone",
+              "the record holds zone " + std::to_string(rec.i(0)) + " but the run applies it to internal zone " +
+                  std::to_string(n) + ": records are taken in order, one per zone, whatever zone they name");
+    for (int k = 0; k <= 1; ++k) {
+      float sum = 0;
+      for (int a = 0; a < 4; ++a) sum += rec.f(1 + static_cast<size_t>(4 * k + a));
+      // Shares are fractions of 1; a sum far from it is percentages, or shares left out.
+      if (sum > 1.5f || (sum > 0.0f && sum < 0.5f)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4g", static_cast<double>(sum));
+        out.add(name, where.line, "shares",
+                std::string("the shares of households ") + (k == 0 ? "without" : "with") + " children add up to " + text +
+                    ", far from 1: the run takes them as they stand, as fractions of 1 (write 0.25, not 25)");
+      }
+    }
+  }
+}
+
+}  // namespace mirab65::check

@@ -1,0 +1,120 @@
+// Checks of the reference-zone household file: it is the largest input by far, so its records are
+// checked by a scan of their bytes rather than field by field.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "check/inputs.h"
+#include "check/records.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+
+namespace mirab65::check {
+
+namespace {
+
+constexpr size_t kCountsFrom = 30;     // 0-based column of the first count
+constexpr size_t kRecordWidth = 1790;  // 30 columns and 176 counts of 10
+constexpr int kMaxReference = 4000;
+constexpr int kIgnoredAbove = 9000;
+constexpr long kMaxCountedRecords = 99999;
+
+// Whether the counts hold a character that is neither a digit nor a blank, and whether any count
+// is not 0. Written so that the compiler takes many bytes at a time, and on x86-64 Linux in a
+// second version for processors with AVX2, chosen when the program starts.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
+  unsigned char odd = 0, nonzero = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char d = static_cast<unsigned char>(p[i] - '0');
+    odd |= static_cast<unsigned char>((d > 9) & (p[i] != ' '));
+    nonzero |= static_cast<unsigned char>(static_cast<unsigned char>(d - 1) < 9);
+  }
+  plain = odd == 0;
+  any = nonzero != 0;
+}
+
+}  // namespace
+
+std::set<int> check_reference_file(Findings& out, const AltContext& c) {
+  const std::string name = file_name(c.files.FSTP60);
+  if (c.references_by_file) {
+    auto known = c.references_by_file->find(name);
+    if (known != c.references_by_file->end()) return known->second;
+  }
+  std::set<int> with_households;
+  if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"")) return with_households;
+
+  InputFile in(c.dir, name);
+  std::string_view line;
+  long n = 0;
+  while (in.next_line(line)) {
+    ++n;
+    const Where where = in.where();
+    if (const void* tab = std::memchr(line.data(), '\t', line.size())) {
+      const size_t col = static_cast<size_t>(static_cast<const char*>(tab) - line.data()) + 1;
+      out.add(name, where.line, "tab",
+              "a tab in column " + std::to_string(col) +
+                  ": a tab counts as one column, not as the blanks it shows, so the counts after it are read from the "
+                  "wrong columns and the run stops on it; replace the tabs with blanks");
+      continue;
+    }
+    if (line.size() > kRecordWidth && trim_right(line.substr(kRecordWidth)).size() > 0)
+      out.add(name, where.line, "long-line",
+              "the line runs to column " + std::to_string(trim_right(line).size()) + ", beyond the " +
+                  std::to_string(kRecordWidth) + " columns of a reference record: the columns after " +
+                  std::to_string(kRecordWidth) + " are not read; a count may be shifted");
+
+    // The reference number: columns 27-30 when column 30 holds a digit, otherwise 26-29.
+    const bool right = line.size() >= 30 && line[29] >= '0' && line[29] <= '9';
+    int number = 0;
+    try {
+      std::string field(line.substr(std::min(line.size(), right ? size_t{26} : size_t{25}), 4));
+      field.resize(4, ' ');
+      number = read_int_field(field, where, right ? 27 : 26);
+    } catch (const Diagnostic& d) {
+      if (n <= kMaxCountedRecords)
+        out.add(name, where.line, "conversion", std::string(d.what()).substr(where.text().size() + 2) +
+                                                    ": the run will stop here with this as its diagnostic (exit status 2)");
+      continue;
+    }
+    if (number > kMaxReference && number <= kIgnoredAbove)
+      out.add(name, where.line, "range",
+              "reference number " + std::to_string(number) + " is above 4000 (and not above 9000, where records are "
+              "passed over): the run will stop here (subscript out of range of NUMREC)");
+    else if (number < 0)
+      out.add(name, where.line, "range",
+              "reference number " + std::to_string(number) + " is below 0: the run will stop here (subscript out of range)");
+
+    // The counts: digits and blanks only; a reference number with households has a count that is
+    // not 0.
+    if (line.size() <= kCountsFrom) continue;
+    const std::string_view counts = line.substr(kCountsFrom, std::min(line.size(), kRecordWidth) - kCountsFrom);
+    bool plain, any;
+    scan_counts(reinterpret_cast<const unsigned char*>(counts.data()), counts.size(), plain, any);
+    if (!plain) {
+      // A sign is allowed; what does not convert stops the run.
+      for (size_t f = 0; f * 10 < counts.size(); ++f) {
+        std::string text(counts.substr(f * 10, 10));
+        const int first = static_cast<int>(kCountsFrom + f * 10) + 1;
+        text.resize(10, ' ');
+        try {
+          read_int_field(text, where, first);
+        } catch (const Diagnostic&) {
+          out.add(name, where.line, "conversion",
+                  columns_text(first, 10) + ": '" + shown(trim_right(text)) +
+                      "' is not a whole number: the run stops on it when its scan of the file reaches this line");
+          break;
+        }
+      }
+    }
+    if (any && number >= 0 && number <= kMaxReference) with_households.insert(number);
+  }
+  if (c.references_by_file) (*c.references_by_file)[name] = with_households;
+  return with_households;
+}
+
+}  // namespace mirab65::check

@@ -1,0 +1,209 @@
+// Checks of the zonal files: area types, households and employment, record by record and in their
+// counts and zone order.
+#include <string>
+
+#include "check/inputs.h"
+#include "check/records.h"
+#include "input.h"
+#include "record/input_file.h"
+#include "record/read.h"
+#include "record/text.h"
+
+namespace mirab65::check {
+
+namespace {
+
+constexpr int kMaxAreaTypeLines = 9999;  // the lines of the area-type file the run reads at most
+
+bool blank_line(std::string_view line) { return trim_right(line).empty(); }
+
+// Zone number, area type and terminal code as the run reads them, or false where they do not
+// convert (the record's own check says so).
+bool read_fields(const Layout& layout, std::string_view line, const Where& where, Record& rec) {
+  try {
+    parse_record(layout, line, rec, where);
+    return true;
+  } catch (const Diagnostic&) {
+    return false;
+  }
+}
+
+// The records after the ones the run reads, for the checks across files.
+void unread_records(Zonal& z, InputFile& in, const std::string& what, int read, const Layout& layout, size_t zone_field,
+                    bool shared) {
+  Unread u{in.name(), what, read, shared};
+  std::string line;
+  Record rec;
+  while (in.next_line(line)) {
+    if (blank_line(line)) continue;
+    if (u.count++ == 0) u.first_line = in.line_number();
+    if (read_fields(layout, line, in.where(), rec)) u.zones.push_back(rec.i(zone_field));
+  }
+  if (u.count > 0) z.unread.push_back(u);
+}
+
+// Integer fields of a record that converts, from `first` on, `count` of `width` columns: by the
+// quick reading where it can, otherwise by the record reader (field `index` of `layout` on).
+void int_fields(const Layout& layout, std::string_view line, const Where& where, size_t first, int width, int count,
+                size_t index, int32_t* out) {
+  if (read_plain_int_fields(line, first, width, count, out)) return;
+  Record rec;
+  parse_record(layout, line, rec, where);
+  for (int k = 0; k < count; ++k) out[k] = rec.i(index + static_cast<size_t>(k));
+}
+
+}  // namespace
+
+void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
+  const std::string name = file_name(c.files.FAT);
+  if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ATXX_{Year}.DAT NOT PRESENT\"")) return;
+  static const RecordColumns columns({&layouts::area_type}, "area-type record");
+  InputFile in(c.dir, name);
+  std::string line;
+  std::vector<long> seen(static_cast<size_t>(std::max(c.alt.ZONESI, 0)) + 1, 0);  // by zone: the line that lists it
+  // The run takes a line as its first 72 columns; one of at most one character is passed over.
+  auto record = [](std::string_view l) { return l.substr(0, std::min(l.size(), size_t{72})); };
+  auto passed_over = [](std::string_view r) { return trim_right(r).size() <= 1; };
+  for (int n = 0; n < kMaxAreaTypeLines && in.next_line(line); ++n) {
+    const std::string_view text = record(line);
+    if (passed_over(text)) continue;
+    const Where where = in.where();
+    columns.check(out, where, line);
+    if (!columns.converts(out, where, text)) continue;
+    int32_t zone, type;
+    int_fields(layouts::area_type, text, where, 0, 4, 1, 0, &zone);
+    int_fields(layouts::area_type, text, where, 9, 2, 1, 1, &type);
+    if (zone > c.alt.ZONESI) {
+      // The reading ends here: internal zones listed after this line are never read.
+      std::string later;
+      int lost = 0, first_lost = 0;
+      long first_line = 0;
+      for (int m = n + 1; m < kMaxAreaTypeLines && in.next_line(later); ++m) {
+        const std::string_view t = record(later);
+        int32_t z2;
+        if (passed_over(t) || !read_plain_int_fields(t, 0, 4, 1, &z2)) continue;
+        if (z2 >= 1 && z2 <= c.alt.ZONESI && !seen[static_cast<size_t>(z2)] && lost++ == 0) {
+          first_lost = z2;
+          first_line = in.line_number();
+        }
+      }
+      if (lost > 0)
+        out.add(name, where.line, "order",
+                "zone " + std::to_string(zone) + " is beyond the " + std::to_string(c.alt.ZONESI) +
+                    " internal zones of alternative " + c.label() + ", so the reading of the file stops here: " +
+                    std::to_string(lost) + " internal " + (lost == 1 ? "zone" : "zones") + " listed after it (first zone " +
+                    std::to_string(first_lost) + " at line " + std::to_string(first_line) +
+                    ") keep area type 5; list the zones in increasing order");
+      break;
+    }
+    if (zone < 1) {
+      out.add(name, where.line, "range",
+              "zone " + std::to_string(zone) + " is no zone: the run will stop here (subscript out of range)");
+      continue;
+    }
+    long& listed = seen[static_cast<size_t>(zone)];
+    if (listed)
+      out.add(name, where.line, "duplicate",
+              "zone " + std::to_string(zone) + " is listed again (first at line " + std::to_string(listed) +
+                  "): the later line wins");
+    else
+      listed = where.line;
+    if (type < 0 || type > 5)
+      out.add(name, where.line, "range",
+              "area type " + std::to_string(type) + " of zone " + std::to_string(zone) +
+                  " is not one of 0-5: the run will stop at this zone" +
+                  (type > 5 ? " (\"is illegal area type\")" : " (subscript out of range)"));
+    z.area_type[zone] = type;
+  }
+}
+
+void check_households(Findings& out, const AltContext& c, Zonal& z) {
+  const std::string name = file_name(c.files.FZDATA1B);
+  if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA1B.altin NOT PRESENT\"")) return;
+  static const RecordColumns columns({&layouts::household}, "household record");
+  InputFile in(c.dir, name);
+  std::string line;
+  Record rec;
+  for (int i = 1; i <= c.alt.ZONESI; ++i) {
+    if (!in.next_line(line)) {
+      out.add(name, in.line_number() + 1, "count",
+              "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
+                  std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF ZDATA1B\"");
+      return;
+    }
+    if (blank_line(line)) {
+      out.add(name, in.line_number(), "blank-line",
+              "a blank line where the record of zone " + std::to_string(i) +
+                  " is due: it reads as zone 0 and the run will stop here; remove it");
+      return;
+    }
+    columns.check(out, in.where(), line);
+    if (!columns.converts(out, in.where(), line)) return;
+    int32_t v[10];
+    int_fields(layouts::household, line, in.where(), 0, 6, 10, 0, v);
+    ZoneData d;
+    d.zone = v[0];
+    d.reference = v[1];
+    d.hh[0] = v[2];
+    d.hh[1] = v[3];
+    d.vehicles[0] = v[4];
+    d.vehicles[1] = v[5];
+    d.workers[0] = v[6];
+    d.workers[1] = v[7];
+    d.persons[0] = v[8];
+    d.persons[1] = v[9];
+    d.line = in.line_number();
+    if (d.zone != i) {
+      out.add(name, in.line_number(), "order",
+              "record " + std::to_string(i) + " holds zone " + std::to_string(d.zone) + ", where zone " +
+                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
+      return;
+    }
+    z.households.push_back(d);
+  }
+  unread_records(z, in, "household records", c.alt.ZONESI, layouts::household, 0, false);
+}
+
+void check_employment(Findings& out, const AltContext& c, Zonal& z) {
+  const std::string name = file_name(c.files.FZDATA2);
+  if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA2.altin NOT PRESENT\"")) return;
+  static const RecordColumns columns({&layouts::employment}, "employment record");
+  InputFile in(c.dir, name);
+  std::string line;
+  Record rec;
+  for (int i = 1; i <= c.alt.ZONESI; ++i) {
+    if (!in.next_line(line)) {
+      out.add(name, in.line_number() + 1, "count",
+              "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
+                  std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF ZDATA2\"");
+      return;
+    }
+    if (blank_line(line)) {
+      out.add(name, in.line_number(), "blank-line",
+              "a blank line where the record of zone " + std::to_string(i) +
+                  " is due: it reads as zone 0 and the run will stop here; remove it");
+      return;
+    }
+    columns.check(out, in.where(), line);
+    if (!columns.converts(out, in.where(), line)) return;
+    int32_t zone, jobs;
+    int_fields(layouts::employment, line, in.where(), 4, 4, 1, 1, &zone);
+    int_fields(layouts::employment, line, in.where(), 26, 6, 1, 5, &jobs);
+    if (zone != i) {
+      out.add(name, in.line_number(), "order",
+              "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
+                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
+      return;
+    }
+    z.jobs[zone] = {jobs, in.line_number()};
+  }
+  // The file serves every alternative of the area: records beyond the most internal zones of any
+  // of them are never read.
+  if (c.alt.ZONESI < c.area_zonesi) {
+    for (int i = c.alt.ZONESI + 1; i <= c.area_zonesi && in.next_line(line); ++i) {
+    }
+  }
+  unread_records(z, in, "employment records", c.area_zonesi, layouts::employment, 1, true);
+}
+
+}  // namespace mirab65::check

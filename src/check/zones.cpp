@@ -1,0 +1,163 @@
+// Checks across the zonal files: values no region holds, values far from the region's other
+// zones, zones whose seed has no households, and employment that no rate attracts trips to.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check/inputs.h"
+#include "platform.h"
+#include "record/text.h"
+
+namespace mirab65::check {
+
+namespace {
+
+// Averages per household above these are taken for slips (a zone average, not one household's).
+constexpr double kMaxPersons = 10.0;
+constexpr double kMaxWorkers = 5.0;
+constexpr double kMaxVehicles = 6.0;
+// A zone average this many times the region's median, and this much above it, stands out; the
+// region needs this many zones with households for a median to mean something.
+constexpr double kOutlierTimes = 3.0;
+constexpr double kOutlierAbove[3] = {3.0, 2.0, 3.0};  // persons, workers, vehicles
+constexpr size_t kOutlierZones = 10;
+
+const char* const kMeasure[3] = {"persons", "workers", "vehicles"};
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long long measure(const ZoneData& d, int m, int k) {
+  return m == 0 ? d.persons[k] : m == 1 ? d.workers[k] : d.vehicles[k];
+}
+
+}  // namespace
+
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::set<int>& references,
+                 const std::set<int>& rated_area_types) {
+  const std::string households = file_name(c.files.FZDATA1B);
+
+  // Records after the ones the run reads. Records of external stations that have their own
+  // station record are placeholders; any other is either a station that gets no trips or a
+  // record nothing reads.
+  for (const Unread& u : z.unread) {
+    int stations_without = 0, first_station = 0, others = 0;
+    for (int zone : u.zones) {
+      if (zone > c.alt.ZONESI && zone <= c.alt.ZONESA) {
+        if (z.stations.count(zone)) continue;
+        if (stations_without++ == 0) first_station = zone;
+      } else {
+        ++others;
+      }
+    }
+    others += u.count - static_cast<int>(u.zones.size());
+    if (stations_without == 0 && others == 0) continue;
+    std::string message = std::to_string(u.count) + (u.count == 1 ? " record follows " : " records follow ") +
+                          "the " + std::to_string(u.read) + " that " +
+                          (u.shared ? "the run reads (the most internal zones of any alternative of area " + c.alt.AREA + ")"
+                                    : "the run control file gives as internal zones of alternative " + c.label()) +
+                          ": " + (u.count == 1 ? "it is" : "they are") + " never read";
+    if (stations_without > 0)
+      message += "; " + std::to_string(stations_without) + (stations_without == 1 ? " of them is for zone " : " of them are for zones from ") +
+                 std::to_string(first_station) + ", an external station of this alternative without a station record: " +
+                 (stations_without == 1 ? "it gets" : "they get") + " no trips; check the zone counts of the run control file";
+    out.add(u.file, u.first_line, "unread", message + " (" + u.what + ")");
+  }
+
+  // Values no zone holds, on the zone's totals over both children classes.
+  for (const ZoneData& d : z.households) {
+    const std::string zone = "zone " + std::to_string(d.zone) + ": ";
+    const long long hh = d.hh[0] + d.hh[1], persons = d.persons[0] + d.persons[1];
+    const long long workers = d.workers[0] + d.workers[1], vehicles = d.vehicles[0] + d.vehicles[1];
+    if (hh > 0 && persons == 0)
+      out.add(households, d.line, "plausibility",
+              zone + std::to_string(hh) + " households but no persons: the run takes them as they stand");
+    else if (hh == 0 && persons > 0)
+      out.add(households, d.line, "plausibility",
+              zone + std::to_string(persons) + " persons but no households: they make no household trips");
+    if (workers > persons)
+      out.add(households, d.line, "plausibility",
+              zone + "more workers (" + std::to_string(workers) + ") than persons (" + std::to_string(persons) +
+                  "): the run takes them as they stand");
+    if (hh <= 0) continue;
+    const double per[3] = {static_cast<double>(persons) / static_cast<double>(hh),
+                           static_cast<double>(workers) / static_cast<double>(hh),
+                           static_cast<double>(vehicles) / static_cast<double>(hh)};
+    const double most[3] = {kMaxPersons, kMaxWorkers, kMaxVehicles};
+    for (int m = 0; m < 3; ++m)
+      if (per[m] > most[m])
+        out.add(households, d.line, "plausibility",
+                zone + number(per[m]) + " " + kMeasure[m] + " per household (more than " + number(most[m]) +
+                    "): the zone's cells and trips follow that average; check the record for a shifted field");
+  }
+
+  // Averages far from the region's other zones.
+  for (int m = 0; m < 3; ++m) {
+    std::vector<double> values;
+    auto average = [m](const ZoneData& d) {
+      return static_cast<double>(measure(d, m, 0) + measure(d, m, 1)) / static_cast<double>(d.hh[0] + d.hh[1]);
+    };
+    for (const ZoneData& d : z.households)
+      if (d.hh[0] + d.hh[1] > 0) values.push_back(average(d));
+    if (values.size() < kOutlierZones) continue;
+    const double mid = median(values);
+    for (const ZoneData& d : z.households) {
+      if (d.hh[0] + d.hh[1] <= 0) continue;
+      const double v = average(d);
+      if (v > kOutlierTimes * mid && v > mid + kOutlierAbove[m])
+        out.add(households, d.line, "outlier",
+                "zone " + std::to_string(d.zone) + ": " + number(v) + " " + kMeasure[m] +
+                    " per household, far above the region's " + number(mid) + " (the median of its zones): check the record");
+    }
+  }
+
+  // Zones whose seed has no households, where the console does not say so: they get no cells and
+  // make no household trips. A zone whose own reference zone is missing gets a console line;
+  // in the base scenario it then takes the record of its own number all the same, and otherwise
+  // reference zone 0.
+  const std::string reference_file = file_name(c.files.FSTP60);
+  if (c.scenario_known && platform::file_exists(c.dir, reference_file)) {
+    int silent = 0, first = 0;
+    for (const ZoneData& d : z.households) {
+      if (d.hh[0] + d.hh[1] <= 0) continue;
+      const bool named = references.count(d.reference) > 0;
+      const bool empty = c.base ? named && !references.count(d.zone) : !named && !references.count(0);
+      if (empty && silent++ == 0) first = d.zone;
+    }
+    if (silent > 0)
+      out.add(reference_file, 0, "seed",
+              std::to_string(silent) + (silent == 1 ? " zone" : " zones") + " with households (first: zone " +
+                  std::to_string(first) + ") take their seed from " +
+                  (c.base ? "the reference record with their own number (scenario BASE)"
+                          : "reference zone 0, as their own reference zone is not in the file,") +
+                  ", which holds no households: in alternative " + c.label() + (silent == 1 ? " that zone gets" : " those zones get") +
+                  " no household cells and no household trips");
+  }
+
+  // Employment that no rate attracts trips to.
+  if (!rated_area_types.empty()) {
+    const std::string employment = file_name(c.files.FZDATA2);
+    for (const auto& [zone, jobs] : z.jobs) {
+      if (jobs.first <= 0) continue;
+      auto at = z.area_type.find(zone);
+      const int type = at == z.area_type.end() ? 5 : at->second;
+      if (type < 0 || type > 5 || rated_area_types.count(type)) continue;
+      out.add(employment, jobs.second, "no-rates",
+              "zone " + std::to_string(zone) + " has " + std::to_string(jobs.first) + " jobs, but the rate file gives no "
+              "attraction rates for its area type " + std::to_string(type) + ": they attract no trips");
+    }
+  }
+}
+
+}  // namespace mirab65::check
