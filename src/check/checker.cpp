@@ -117,8 +117,9 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
     }
     group.emplace_back(in.where(), line);
     const ControlRecord& r = kGroup[group.size() - 1];
-    RecordColumns(std::initializer_list<const Layout*>{r.layout}, std::string("run control record (") + r.what + ")")
-        .check(out, in.where(), line);
+    const RecordColumns columns({r.layout}, std::string("run control record (") + r.what + ")");
+    columns.check(out, in.where(), line);
+    if (!columns.converts(out, in.where(), line)) return alternatives;  // the run stops there
     if (group.size() < 7) continue;
 
     Alternative alt;

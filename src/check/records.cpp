@@ -220,7 +220,8 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
     const std::string_view tb = line.substr(static_cast<size_t>(b.first), static_cast<size_t>(b.width));
     if (!std::all_of(ta.begin(), ta.end(), digit) || !std::all_of(tb.begin(), tb.end(), digit)) continue;
     out.add(where.file, where.line, "run-together",
-            columns_text(a.first + 1, a.width) + " and " + columns_text(b.first + 1, b.width) + " run into each other ('" +
+            "columns " + std::to_string(a.first + 1) + "-" + std::to_string(a.first + a.width) + " and " +
+                std::to_string(b.first + 1) + "-" + std::to_string(b.first + b.width) + " run into each other ('" +
                 std::string(ta) + std::string(tb) + "'): they are read as " + std::string(ta) + " and " + std::string(tb) +
                 "; check that no digit is missing or extra");
     break;
