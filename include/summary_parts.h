@@ -20,11 +20,14 @@ struct Cell {
   int span = 1;         // columns it spans
   std::string swatch;   // a colour ("#rrggbb") shown before the text: a purpose's
   std::string note;     // a muted explanation after the text
+  bool divide = false;  // a line on its left: the first column of an alternative's columns
 };
 
 Cell text_cell(std::string text, int span = 1);
 // `value` with thousands separators and `decimals` decimals; "n/a" when not finite.
 Cell number_cell(double value, int decimals = 0);
+// The cell with a line on its left.
+Cell divided(Cell cell);
 // A purpose's code with its colour, and its words when `described`.
 Cell purpose_cell(int purpose, bool described = false);
 

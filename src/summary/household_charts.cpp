@@ -44,10 +44,11 @@ std::string draw_cells(const CellTable& table, const Alternatives& alternatives)
   Table t(table.title + " (households)");
   std::vector<Cell> top{text_cell("")}, names{text_cell("autos")};
   for (const auto& a : alternatives) {
-    top.push_back(text_cell(alternative_name(a), columns + 1));
+    top.push_back(divided(text_cell(alternative_name(a), columns + 1)));
     for (const auto& name : table.columns) {
       Cell h = text_cell(name);
       h.number = true;
+      h.divide = &name == &table.columns.front();
       names.push_back(h);
     }
     Cell all = text_cell("all");
@@ -64,7 +65,9 @@ std::string draw_cells(const CellTable& table, const Alternatives& alternatives)
         for (int r = 0; r < 4; ++r)
           for (int k = 0; k < columns; ++k)
             if ((a == 4 || r == a) && (col == columns || k == col)) value += table.cell(alt, r, k);
-        cells.push_back(number_cell(static_cast<double>(value)));
+        Cell cell = number_cell(static_cast<double>(value));
+        cell.divide = col == 0;
+        cells.push_back(cell);
       }
     }
     t.row(cells, a == 4 ? "total" : "");

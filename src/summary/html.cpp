@@ -29,7 +29,7 @@ std::string cell_html(const Cell& c, const char* tag, bool row_heading) {
   out += tag;
   if (row_heading) out += " scope=\"row\"";
   if (c.span > 1) out += " colspan=\"" + std::to_string(c.span) + "\"";
-  if (c.number) out += " class=\"n\"";
+  if (c.number || c.divide) out += std::string(" class=\"") + (c.number ? "n" : "") + (c.number && c.divide ? " " : "") + (c.divide ? "d" : "") + "\"";
   out += ">";
   if (!c.swatch.empty()) out += "<span class=\"swatch\" style=\"background:" + esc(c.swatch) + "\"></span>";
   out += esc(c.text);
@@ -59,6 +59,11 @@ Cell number_cell(double value, int decimals) {
   c.text = chart::format_number(value, decimals);
   c.number = true;
   return c;
+}
+
+Cell divided(Cell cell) {
+  cell.divide = true;
+  return cell;
 }
 
 Cell purpose_cell(int purpose, bool described) {

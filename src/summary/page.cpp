@@ -48,6 +48,7 @@ thead th{background:#f6f8fa;border-bottom:2px solid #8c959f;font-weight:600}
 thead tr:not(:last-child) th{border-bottom:1px solid #c9d1d9;text-align:center}
 tbody th{font-weight:normal}
 .n{text-align:right;white-space:nowrap}
+th.d,td.d{border-left:1px solid #c9d1d9}
 thead th.n{text-align:right}
 tr.total th,tr.total td{font-weight:600;border-top:2px solid #8c959f}
 tr.group th{background:#eef1f4;font-weight:600;padding-top:.45em}

@@ -28,10 +28,7 @@ chart::BarChart by_purpose(const std::string& id, const std::string& title, cons
 }
 
 // A heading cell over the columns of one alternative.
-Cell over(const AlternativeResults& a, int columns) {
-  Cell c = text_cell(alternative_name(a), columns);
-  return c;
-}
+Cell over(const AlternativeResults& a, int columns) { return divided(text_cell(alternative_name(a), columns)); }
 
 Cell heading(const std::string& text) {
   Cell c = text_cell(text);
@@ -70,7 +67,7 @@ Section trips_section(const Alternatives& alternatives) {
   std::vector<Cell> top{text_cell("")}, names{text_cell("purpose")};
   for (const auto& a : alternatives) {
     top.push_back(over(a, 2));
-    names.push_back(heading("productions"));
+    names.push_back(divided(heading("productions")));
     names.push_back(heading("attractions"));
   }
   if (several) t.heading(top);
@@ -84,7 +81,7 @@ Section trips_section(const Alternatives& alternatives) {
         p += a.balanced_productions[static_cast<size_t>(j)];
         at += a.balanced_attractions[static_cast<size_t>(j)];
       }
-      cells.push_back(number_cell(static_cast<double>(p)));
+      cells.push_back(divided(number_cell(static_cast<double>(p))));
       cells.push_back(number_cell(static_cast<double>(at)));
     }
     t.row(cells, k == 13 ? "total" : "");
@@ -133,7 +130,7 @@ Section change_section(const Alternatives& alternatives) {
     c.value_unit = "%";
     c.value_decimals = 1;
     Table t("Productions by purpose (trip ends per day) and their change against " + alternative_name(base));
-    std::vector<Cell> top{text_cell(""), over(base, 1)}, names{text_cell("purpose"), heading("productions")};
+    std::vector<Cell> top{text_cell(""), over(base, 1)}, names{text_cell("purpose"), divided(heading("productions"))};
     for (size_t m = 1; m < members.size(); ++m) {
       const AlternativeResults& a = alternatives[members[m]];
       chart::Series series{alternative_name(a), {}, {}, alternative_fill(members[m])};
@@ -144,7 +141,7 @@ Section change_section(const Alternatives& alternatives) {
       }
       c.series.push_back(series);
       top.push_back(over(a, 3));
-      names.push_back(heading("productions"));
+      names.push_back(divided(heading("productions")));
       names.push_back(heading("change"));
       names.push_back(heading("change (%)"));
     }
@@ -157,10 +154,10 @@ Section change_section(const Alternatives& alternatives) {
           if (k == 13 || j == k) sum += a.balanced_productions[static_cast<size_t>(j)];
         return static_cast<double>(sum);
       };
-      std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), number_cell(total(base))};
+      std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), divided(number_cell(total(base)))};
       for (size_t m = 1; m < members.size(); ++m) {
         const double value = total(alternatives[members[m]]);
-        cells.push_back(number_cell(value));
+        cells.push_back(divided(number_cell(value)));
         Cell change = number_cell(value - total(base));
         if (value > total(base)) change.text = "+" + change.text;
         cells.push_back(change);
@@ -180,7 +177,9 @@ Section balance_section(const Alternatives& alternatives) {
   s.body += paragraph(
       "The factor each purpose's trip ends were scaled by so that productions and attractions add up to the "
       "same totals, and the factors of the NHBW and NHBO origin weights. A factor far from 1 says the rates and "
-      "the zone data disagree. Balance factors include neither special generators nor external stations.");
+      "the zone data disagree. Balance factors include neither special generators nor external stations. The "
+      "attractions of HBW, HBSH, HBSR, HBO, AIRP and the trucks are scaled only where BALATTR is not 0 (see the "
+      "alternatives of the run); otherwise their factor is 1.");
   chart::BarChart c = by_purpose("balance", "Balance factors by purpose", "balance factor");
   c.categories.push_back("NHBW origins");
   c.categories.push_back("NHBO origins");
@@ -205,10 +204,9 @@ Section balance_section(const Alternatives& alternatives) {
     const int purpose = k <= 12 ? k : k - 6;
     Cell name = purpose_cell(purpose);
     if (k > 12) name.text += " origins";
-    const char* scaled = k > 12              ? "origin weights, to the productions"
+    const char* scaled = k > 12 ? "origin weights, to the productions"
                          : k == 4 || k == 5 ? "productions, to the attractions"
-                         : k == 7 || k == 8 ? "attractions, to the productions"
-                                            : "attractions, to the productions (when balanced)";
+                                            : "attractions, to the productions";
     std::vector<Cell> cells{name, text_cell(scaled)};
     for (const auto& a : alternatives)
       cells.push_back(number_cell(k <= 12 ? a.balance_factors[static_cast<size_t>(k)]
@@ -249,7 +247,7 @@ Section school_section(const Alternatives& alternatives) {
   std::vector<Cell> top{text_cell("")}, names{text_cell("school type")};
   for (const auto& a : alternatives) {
     top.push_back(over(a, 3));
-    names.push_back(heading("enrollment"));
+    names.push_back(divided(heading("enrollment")));
     names.push_back(heading("trips"));
     names.push_back(heading("trips per student"));
   }
@@ -264,7 +262,7 @@ Section school_section(const Alternatives& alternatives) {
         enrolled += static_cast<double>(a.statistics.public_school_enrollment_by_type[static_cast<size_t>(u)]);
         trips += static_cast<double>(a.school_trips_by_type[static_cast<size_t>(u)]);
       }
-      cells.push_back(number_cell(enrolled));
+      cells.push_back(divided(number_cell(enrolled)));
       cells.push_back(number_cell(trips));
       cells.push_back(number_cell(enrolled > 0 ? trips / enrolled : not_a_number, 2));
     }

@@ -150,8 +150,8 @@ Section figures_section(const Alternatives& alternatives) {
   figure("home-based attractions", whole(&Stats::home_based_attractions));
   figure("productions", whole(&Stats::productions));
   figure("attractions", whole(&Stats::attractions));
-  figure("trips per household", ratio(&Stats::trips_per_household), 2);
-  figure("trips per employee", ratio(&Stats::trips_per_employee), 2);
+  figure("internal person trips per household", ratio(&Stats::trips_per_household), 2);
+  figure("internal person trips per employee", ratio(&Stats::trips_per_employee), 2);
   s.body += t.html();
   return s;
 }

@@ -24,8 +24,70 @@ long long home_based(const ZoneResult& z) {
   return sum;
 }
 
+struct Rate {
+  const ZoneResult* zone;
+  double value;  // home-based productions per household
+};
+
+// The bins of the histogram, a run of empty bins in one row, in up to three column groups so that
+// a long histogram keeps a short table.
+std::string bin_table(const chart::Bins& bins, const std::string& caption) {
+  struct Row {
+    double from, below;
+    double zones;
+    bool last;
+  };
+  std::vector<Row> rows;
+  const size_t count = bins.counts.size();
+  for (size_t b = 0; b < count; ++b) {
+    const bool empty = bins.counts[b] == 0;
+    if (empty && !rows.empty() && rows.back().zones == 0) {
+      rows.back().below = bins.edges[b + 1];
+    } else {
+      rows.push_back({bins.edges[b], bins.edges[b + 1], bins.counts[b], false});
+    }
+    rows.back().last = b + 1 == count;
+  }
+  int decimals = 0;
+  const double step = bins.edges[1] - bins.edges[0];
+  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+    ++decimals;
+  const size_t groups = std::min<size_t>(3, (rows.size() + 11) / 12);
+  const size_t lines = (rows.size() + groups - 1) / groups;
+  Table t(caption, "figures bins");
+  std::vector<Cell> head;
+  for (size_t g = 0; g < groups; ++g) {
+    for (const char* name : {"from", "below", "zones"}) {
+      Cell c = text_cell(name);
+      c.number = true;
+      c.divide = g > 0 && name[0] == 'f';
+      head.push_back(c);
+    }
+  }
+  t.heading(head);
+  for (size_t r = 0; r < lines; ++r) {
+    std::vector<Cell> cells;
+    for (size_t g = 0; g < groups; ++g) {
+      const size_t k = g * lines + r;
+      if (k >= rows.size()) {
+        for (int i = 0; i < 3; ++i) cells.push_back(text_cell(""));
+        continue;
+      }
+      Cell from = number_cell(rows[k].from, decimals);
+      from.divide = g > 0;
+      Cell below = number_cell(rows[k].below, decimals);
+      if (rows[k].last) below.text = "up to " + below.text;
+      cells.push_back(from);
+      cells.push_back(below);
+      cells.push_back(number_cell(rows[k].zones));
+    }
+    t.row(cells, "plain");
+  }
+  return t.html();
+}
+
 std::string per_household(const AlternativeResults& a, const std::string& id) {
-  std::vector<double> rates;
+  std::vector<Rate> rates;
   long long trips = 0, households = 0;
   int without = 0;
   for (const ZoneResult& z : a.zones) {
@@ -34,20 +96,21 @@ std::string per_household(const AlternativeResults& a, const std::string& id) {
       ++without;
       continue;
     }
-    rates.push_back(static_cast<double>(home_based(z)) / static_cast<double>(z.households));
+    rates.push_back({&z, static_cast<double>(home_based(z)) / static_cast<double>(z.households)});
     trips += home_based(z);
     households += z.households;
   }
-  std::string out;
+  std::vector<double> values;
+  for (const Rate& r : rates) values.push_back(r.value);
   chart::Histogram h;
   h.id = id;
   h.title = "Home-based productions per household across the zones, " + alternative_name(a);
   h.x_label = "home-based productions per household (trip ends per day)";
   h.y_label = "zones";
   h.count_unit = "zones";
-  h.bins = chart::bin_values(rates);
+  h.bins = chart::bin_values(values);
   h.width = 960;
-  out += draw(h);
+  std::string out = draw(h);
 
   std::string said = chart::format_number(static_cast<double>(rates.size()), 0) +
                      " internal zones with households, by their home-based productions (HBW to HBO) per household";
@@ -55,51 +118,45 @@ std::string per_household(const AlternativeResults& a, const std::string& id) {
   out += paragraph(said + ".", "muted");
   if (rates.empty()) return out;
 
-  std::sort(rates.begin(), rates.end());
-  Table spread("Home-based productions per household of the zones, " + alternative_name(a));
-  spread.heading({text_cell(""), text_cell("zones", 1), text_cell("lowest"), text_cell("10%"), text_cell("median"),
-                  text_cell("90%"), text_cell("highest"), text_cell("region")});
-  std::vector<Cell> cells{text_cell("per household"), number_cell(static_cast<double>(rates.size())),
-                          number_cell(rates.front(), 2), number_cell(quantile(rates, 0.1), 2),
-                          number_cell(quantile(rates, 0.5), 2), number_cell(quantile(rates, 0.9), 2),
-                          number_cell(rates.back(), 2),
-                          number_cell(static_cast<double>(trips) / static_cast<double>(households), 2)};
-  spread.row(cells);
+  std::sort(values.begin(), values.end());
+  Table spread("Home-based productions per household of the zones");
+  std::vector<Cell> head{text_cell("")};
+  for (const char* name : {"zones", "lowest", "10%", "median", "90%", "highest", "region"}) {
+    Cell c = text_cell(name);
+    c.number = true;
+    head.push_back(c);
+  }
+  spread.heading(head);
+  spread.row({text_cell("per household"), number_cell(static_cast<double>(values.size())),
+              number_cell(values.front(), 2), number_cell(quantile(values, 0.1), 2),
+              number_cell(quantile(values, 0.5), 2), number_cell(quantile(values, 0.9), 2),
+              number_cell(values.back(), 2),
+              number_cell(static_cast<double>(trips) / static_cast<double>(households), 2)});
   out += spread.html();
+  out += bin_table(h.bins, "Zones by home-based productions per household");
 
-  // The bins side by side in up to three column groups, so that a long histogram keeps a short table.
-  const size_t bins = h.bins.counts.size();
-  const size_t groups = std::min<size_t>(3, (bins + 9) / 10);
-  const size_t rows = (bins + groups - 1) / groups;
-  int decimals = 0;
-  while (decimals < 6 && std::fabs(h.bins.edges[1] - h.bins.edges[0]) * std::pow(10.0, decimals) < 0.999) ++decimals;
-  Table t("Zones by home-based productions per household, " + alternative_name(a), "figures bins");
-  std::vector<Cell> head;
-  for (size_t g = 0; g < groups; ++g) {
-    for (const char* name : {"from", "below", "zones"}) {
-      Cell c = text_cell(name);
-      c.number = true;
-      head.push_back(c);
-    }
+  // The zones at both ends, where a fault in the data shows first.
+  std::stable_sort(rates.begin(), rates.end(), [](const Rate& x, const Rate& y) { return x.value > y.value; });
+  const size_t shown = std::min<size_t>(5, rates.size() / 2);
+  if (shown == 0) return out;
+  Table ends("The zones with the highest and the lowest home-based productions per household");
+  std::vector<Cell> names{text_cell("zone")};
+  for (const char* name : {"area type", "households", "home-based productions", "per household"}) {
+    Cell c = text_cell(name);
+    c.number = true;
+    names.push_back(c);
   }
-  t.heading(head);
-  for (size_t r = 0; r < rows; ++r) {
-    std::vector<Cell> row;
-    for (size_t g = 0; g < groups; ++g) {
-      const size_t b = g * rows + r;
-      if (b >= bins) {
-        for (int k = 0; k < 3; ++k) row.push_back(text_cell(""));
-        continue;
-      }
-      row.push_back(number_cell(h.bins.edges[b], decimals));
-      Cell upper = number_cell(h.bins.edges[b + 1], decimals);
-      if (b + 1 == bins) upper.text = "up to " + upper.text;
-      row.push_back(upper);
-      row.push_back(number_cell(h.bins.counts[b]));
-    }
-    t.row(row, "plain");
-  }
-  out += t.html();
+  ends.heading(names);
+  auto line = [&](const Rate& r) {
+    ends.row({text_cell("zone " + std::to_string(r.zone->zone)), number_cell(r.zone->area_type),
+              number_cell(static_cast<double>(r.zone->households)), number_cell(static_cast<double>(home_based(*r.zone))),
+              number_cell(r.value, 2)});
+  };
+  ends.row({text_cell("highest", 5)}, "group");
+  for (size_t i = 0; i < shown; ++i) line(rates[i]);
+  ends.row({text_cell("lowest", 5)}, "group");
+  for (size_t i = rates.size() - shown; i < rates.size(); ++i) line(rates[i]);
+  out += ends.html();
   return out;
 }
 
@@ -125,13 +182,13 @@ std::string top_ten(const AlternativeResults& a, bool productions, const std::st
 
   chart::RankedBars r;
   r.id = id;
-  r.title = "Ten zones with the most " + what + ", " + alternative_name(a);
+  r.title = "Ten internal zones with the most " + what + ", " + alternative_name(a);
   r.x_label = what + ", all purposes (trip ends per day)";
   r.value_unit = "";
   r.width = 470;
   for (const Zone& z : zones) r.items.push_back({"zone " + std::to_string(z.zone), static_cast<double>(z.trips), ""});
 
-  Table t("Ten internal zones with the most " + what + ", " + alternative_name(a));
+  Table t("Ten internal zones with the most " + what);
   Cell share = text_cell("share (%)");
   share.number = true;
   Cell trips = text_cell(what);
