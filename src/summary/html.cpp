@@ -1,5 +1,6 @@
 // The HTML pieces of the run summary page: tables of figures, boxes of charts, and the names the
 // page gives purposes and alternatives.
+#include <algorithm>
 #include <cmath>
 
 #include "summary_parts.h"
@@ -75,7 +76,15 @@ Cell purpose_cell(int purpose, bool described) {
 }
 
 std::string Table::html() const {
-  std::string out = "<div class=\"table-box\"><table class=\"" + esc(class_) + "\">\n";
+  // A table of many columns in smaller type, so that it fits the page.
+  size_t columns = 0;
+  for (const auto& cells : headings_) {
+    size_t n = 0;
+    for (const Cell& c : cells) n += static_cast<size_t>(std::max(c.span, 1));
+    columns = std::max(columns, n);
+  }
+  const std::string css = class_ + (columns > 10 ? " compact" : "");
+  std::string out = "<div class=\"table-box\"><table class=\"" + esc(css) + "\">\n";
   if (!caption_.empty()) out += "<caption>" + esc(caption_) + "</caption>\n";
   if (!headings_.empty()) {
     out += "<thead>\n";

@@ -46,7 +46,9 @@ caption{caption-side:top;text-align:left;font-weight:600;padding:.2em 0 .4em;col
 th,td{padding:.2em .75em;border-bottom:1px solid #e1e4e8;text-align:left;vertical-align:baseline}
 thead th{background:#f6f8fa;border-bottom:2px solid #8c959f;font-weight:600}
 thead tr:not(:last-child) th{border-bottom:1px solid #c9d1d9;text-align:center}
-tbody th{font-weight:normal}
+tbody th{font-weight:normal;white-space:nowrap}
+table.compact{font-size:.86em}
+table.compact th,table.compact td{padding:.2em .45em}
 .n{text-align:right;white-space:nowrap}
 th.d,td.d{border-left:1px solid #c9d1d9}
 thead th.n{text-align:right}

@@ -198,7 +198,7 @@ std::string top_ten(const AlternativeResults& a, bool productions, const std::st
   t.heading({text_cell("zone"), type, trips, share});
   for (const Zone& z : zones) {
     t.row({text_cell("zone " + std::to_string(z.zone)), number_cell(z.area_type), number_cell(static_cast<double>(z.trips)),
-           number_cell(all > 0 ? 100.0 * static_cast<double>(z.trips) / static_cast<double>(all) : 0.0, 1)});
+           number_cell(all > 0 ? 100.0 * static_cast<double>(z.trips) / static_cast<double>(all) : 0.0, 2)});
   }
   return "<div>\n" + draw(r) + t.html() + "</div>\n";
 }
