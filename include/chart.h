@@ -56,6 +56,13 @@ struct ReferenceLine {
   std::string label;  // shown in the legend when not empty
 };
 
+// Consecutive categories of a bar chart under a common label, in a row under their own labels
+// (workers 0, 1, 2+ under "1 auto").
+struct CategoryGroup {
+  std::string label;
+  int count = 1;  // the categories of the group, following those of the groups before it
+};
+
 // Vertical bars: categories along the x axis, one bar per series in each category.
 struct BarChart {
   std::string id;       // unique on the page (prefixes pattern ids); empty: derived from the data
@@ -65,6 +72,7 @@ struct BarChart {
   std::vector<std::string> categories;
   std::vector<Series> series;
   std::vector<std::string> category_colors;  // empty, or one colour ("#rrggbb") per category
+  std::vector<CategoryGroup> groups;         // empty, or groups that hold every category once
   int cluster = 0;          // > 1: series in clusters of this many, a gap between clusters (the
                             // productions and attractions of each alternative side by side)
   std::optional<ReferenceLine> reference;

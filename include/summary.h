@@ -16,6 +16,7 @@ struct RunSummary {
   std::string started;                      // local date and time the run started, "YYYY-MM-DD HH:MM"
   std::string control_file;                 // the run control file's name as given
   std::vector<AlternativeResults> alternatives;  // those that ran to the end, in run order
+  bool inputs_checked = true;               // false when the run did not check its inputs (--no-check)
   std::vector<check::Finding> warnings;     // the input checker's findings, as listed
   int warnings_total = 0;                   // how many findings in all
   int exit_status = 0;                      // 0: the run completed

@@ -39,6 +39,7 @@ LAYERS = [
     ('include/results.h', 5, 'beside the run'),
     ('include/export.h', 5, 'beside the run'),
     ('include/summary.h', 5, 'beside the run'),
+    ('include/summary_parts.h', 5, 'beside the run'),
     ('src/cli/', 5, 'beside the run'),
     ('src/check/', 5, 'beside the run'),
     ('src/export/', 5, 'beside the run'),

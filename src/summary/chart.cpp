@@ -772,6 +772,18 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
   }
   width = left + plot_w + right;
 
+  // Groups of categories: a row of labels under the category labels, when the groups hold every
+  // category once.
+  bool grouped = !c.groups.empty();
+  size_t grouped_count = 0;
+  for (const auto& g : c.groups) {
+    grouped = grouped && g.count >= 1;
+    grouped_count += static_cast<size_t>(std::max(g.count, 0));
+  }
+  grouped = grouped && grouped_count == categories;
+  const double group_room = grouped ? 4 + tick_size * line_height : 0;
+  label_room += group_room;
+
   // Heights, top down.
   double y = draw_title(canvas, c.title, width);
   std::vector<LegendEntry> legend;
@@ -845,6 +857,19 @@ std::string bar_chart(const BarChart& c, Layout* layout) {
       double mid = bottom + tick_gap + (static_cast<double>(i) + 0.5) * tick_size * line_height;
       canvas.text(label_lines[k][i], x, mid, tick_size, Anchor::middle, 0, false, text_color,
                   label_lines[k].size() > 1 ? c.categories[k] : std::string());
+    }
+  }
+  // Group labels centred under their categories, a line between two groups.
+  if (grouped) {
+    size_t first = 0;
+    const double mid = bottom + label_room - tick_size * line_height / 2;
+    for (const auto& g : c.groups) {
+      const size_t count = static_cast<size_t>(g.count);
+      const double x0 = left + static_cast<double>(first) * slot, x1 = x0 + static_cast<double>(count) * slot;
+      if (first > 0) canvas.line(x0, bottom, x0, bottom + label_room, grid_color, 1, " class=\"chart-group\"");
+      std::string shown = fit(g.label, x1 - x0 - 8, tick_size);
+      if (!shown.empty()) canvas.text(shown, (x0 + x1) / 2, mid, tick_size, Anchor::middle, 0, false, text_color, g.label);
+      first += count;
     }
   }
   draw_y_title(canvas, c.y_label, top, plot_h);

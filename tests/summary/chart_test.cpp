@@ -583,6 +583,26 @@ TEST(Charts, CrowdedChartsAreWellFormedAndNoTextsOverlapOrLeaveTheViewBox) {
          d.whole = c.categories;
          return d;
        }},
+      {"life-style cells in groups under their autos, squeezed",
+       [] {
+         BarChart c;
+         c.title = "Households by autos and persons, with children";
+         c.x_label = "persons per household, by autos per household";
+         c.y_label = "households";
+         for (const char* autos : {"0 autos", "1 auto", "2 autos", "3+ autos"}) {
+           c.groups.push_back({autos, 4});
+           for (const char* persons : {"1", "2", "3", "4+"}) c.categories.push_back(persons);
+         }
+         for (const char* name : {"XY 35A", "XY 40B", "XY 40C"}) {
+           c.series.push_back(series(name, {}));
+           for (int k = 0; k < 16; ++k) c.series.back().values.push_back(1000.0 * ((k * 7) % 11));
+         }
+         c.width = 300;
+         Drawn d;
+         d.svg = bar_chart(c, &d.layout);
+         d.whole = {"4+", "0 autos", "3+ autos"};
+         return d;
+       }},
       {"histogram of 5000 zones",
        [] {
          Histogram h;
@@ -667,6 +687,41 @@ TEST(BarChart, BarHeightsAreProportionalAndNegativeBarsHangBelowTheZeroLine) {
   c.series[0].values[2] = 500;  // all positive: a base line, no zero line
   std::string positive = bar_chart(c);
   EXPECT_EQ(positive.find("chart-zero"), std::string::npos);
+}
+
+TEST(BarChart, GroupsAreLabelledUnderTheirCategoriesOnlyWhenTheyHoldEachCategoryOnce) {
+  BarChart c;
+  c.title = "Households by autos and workers";
+  c.categories = {"0", "1", "2+", "0", "1", "2+"};
+  c.series = {series("XY 35A", {1, 2, 3, 4, 5, 6})};
+  c.groups = {{"0 autos", 3}, {"1 auto", 3}};
+  Layout layout;
+  Element root = checked(bar_chart(c, &layout), layout);
+  std::map<std::string, double> group_x;
+  double category_y = 0, group_y = 0;
+  for (const Element* t : root.all("text")) {
+    if (t->text == "0 autos" || t->text == "1 auto") {
+      group_x[t->text] = number(t, "x");
+      group_y = number(t, "y");
+    }
+    if (t->text == "2+") category_y = number(t, "y");
+  }
+  ASSERT_EQ(group_x.size(), 2u);
+  EXPECT_GT(group_y, category_y) << "group labels under the category labels";
+  // Each group label centred under its three bars.
+  auto bars = bars_by_tooltip(root);
+  auto middle = [&](const std::string& tip) { return number(bars[tip], "x") + number(bars[tip], "width") / 2; };
+  EXPECT_NEAR(group_x["0 autos"], middle("1, XY 35A: 2"), 0.02);
+  EXPECT_NEAR(group_x["1 auto"], middle("1, XY 35A: 5"), 0.02);
+  auto lines = root.all("line");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const Element* l) { return l->attr("class") == "chart-group"; }), 1);
+
+  for (const std::vector<CategoryGroup>& wrong : {std::vector<CategoryGroup>{{"0 autos", 3}, {"1 auto", 2}},
+                                                  std::vector<CategoryGroup>{{"0 autos", 6}, {"1 auto", 0}}}) {
+    c.groups = wrong;
+    std::string svg = bar_chart(c, &layout);
+    EXPECT_EQ(svg.find("0 autos"), std::string::npos) << "groups that do not hold every category once are left out";
+  }
 }
 
 TEST(BarChart, CategoryColoursWithSeriesToldApartByPattern) {

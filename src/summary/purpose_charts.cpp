@@ -1,0 +1,275 @@
+// The sections of the summary page that chart figures by trip purpose: trips by purpose, their
+// change between the alternatives of an area, the balance factors, and public school trips.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "summary_parts.h"
+
+namespace mirab65::summary {
+
+namespace {
+
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// A chart with a category per purpose 1-12, each in its purpose's colour.
+chart::BarChart by_purpose(const std::string& id, const std::string& title, const std::string& y_label) {
+  chart::BarChart c;
+  c.id = id;
+  c.title = title;
+  c.x_label = "trip purpose";
+  c.y_label = y_label;
+  for (int k = 1; k <= 12; ++k) {
+    c.categories.push_back(purpose_code(k));
+    c.category_colors.push_back(chart::purpose_color(k));
+  }
+  c.width = 960;
+  return c;
+}
+
+// A heading cell over the columns of one alternative.
+Cell over(const AlternativeResults& a, int columns) { return divided(text_cell(alternative_name(a), columns)); }
+
+Cell heading(const std::string& text) {
+  Cell c = text_cell(text);
+  c.number = true;
+  return c;
+}
+
+// The change from `base` to `value` in percent; not a number when `base` is 0.
+double percent(double base, double value) { return base != 0 ? (value - base) / base * 100 : not_a_number; }
+
+}  // namespace
+
+Section trips_section(const Alternatives& alternatives) {
+  Section s{"trips", "Trips by purpose", {}, {}};
+  s.body += paragraph(
+      "Productions and attractions of every purpose after balancing: the sums of each alternative's production "
+      "and attraction files (PRODS, ATTRS), internal zones and external stations. Public school trips are not "
+      "among them: they have a section of their own.");
+  chart::BarChart c = by_purpose("trips", "Productions and attractions by purpose, balanced", "trip ends per day");
+  c.cluster = 2;
+  c.value_unit = " trips";
+  const bool several = alternatives.size() > 1;
+  for (const auto& a : alternatives) {
+    chart::Series p{(several ? alternative_name(a) + " " : "") + "productions", {}, {}, chart::Fill::automatic};
+    chart::Series t{(several ? alternative_name(a) + " " : "") + "attractions", {}, {}, chart::Fill::automatic};
+    for (int k = 1; k <= 12; ++k) {
+      p.values.push_back(static_cast<double>(a.balanced_productions[static_cast<size_t>(k)]));
+      t.values.push_back(static_cast<double>(a.balanced_attractions[static_cast<size_t>(k)]));
+    }
+    c.series.push_back(p);
+    c.series.push_back(t);
+  }
+  if (alternatives.size() > 2) c.width = 960 + 120 * static_cast<double>(alternatives.size() - 2);
+
+  Table t("Productions and attractions by purpose, balanced (trip ends per day)");
+  std::vector<Cell> top{text_cell("")}, names{text_cell("purpose")};
+  for (const auto& a : alternatives) {
+    top.push_back(over(a, 2));
+    names.push_back(divided(heading("productions")));
+    names.push_back(heading("attractions"));
+  }
+  if (several) t.heading(top);
+  t.heading(names);
+  for (int k = 1; k <= 13; ++k) {
+    std::vector<Cell> cells{k <= 12 ? purpose_cell(k, true) : text_cell("all purposes")};
+    for (const auto& a : alternatives) {
+      long long p = 0, at = 0;
+      for (int j = 1; j <= 12; ++j) {
+        if (k <= 12 && j != k) continue;
+        p += a.balanced_productions[static_cast<size_t>(j)];
+        at += a.balanced_attractions[static_cast<size_t>(j)];
+      }
+      cells.push_back(divided(number_cell(static_cast<double>(p))));
+      cells.push_back(number_cell(static_cast<double>(at)));
+    }
+    t.row(cells, k == 13 ? "total" : "");
+  }
+  s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
+  return s;
+}
+
+Section change_section(const Alternatives& alternatives) {
+  Section s{"change", "Change between alternatives", {}, {}};
+  // The alternatives of each area in run order, areas in the order they first appear.
+  std::vector<std::pair<std::string, std::vector<size_t>>> areas;
+  for (size_t i = 0; i < alternatives.size(); ++i) {
+    auto it = std::find_if(areas.begin(), areas.end(), [&](const auto& a) { return a.first == alternatives[i].area; });
+    if (it == areas.end()) {
+      areas.push_back({alternatives[i].area, {i}});
+    } else {
+      it->second.push_back(i);
+    }
+  }
+  bool any = false;
+  for (const auto& area : areas) any = any || area.second.size() > 1;
+  if (!any) {
+    s.body += paragraph(alternatives.size() == 1
+                            ? "The run has one alternative: there is nothing to compare it with."
+                            : "No two alternatives of the run have the same area: there is nothing to compare. "
+                              "Only alternatives of the same area are compared.");
+    return s;
+  }
+  s.body += paragraph(
+      "The change of each purpose's productions (balanced) from the first alternative of an area in the run to "
+      "each later one of the same area, in percent; the table has the trips. A purpose without productions in "
+      "the first alternative has no percentage (n/a).");
+  for (const auto& [area, members] : areas) {
+    if (members.size() < 2) {
+      s.body += paragraph("Area " + area + ": " + alternative_name(alternatives[members[0]]) +
+                              " is the run's only alternative of this area: nothing to compare.",
+                          "muted");
+      continue;
+    }
+    const AlternativeResults& base = alternatives[members[0]];
+    const std::string id = "change-" + std::to_string(s.parts.size() + 1);
+    s.parts.push_back({id, "Area " + area + ": against " + alternative_name(base)});
+    chart::BarChart c = by_purpose(id, "Change of productions by purpose against " + alternative_name(base) + " (area " + area + ")",
+                                   "change of productions (%)");
+    c.value_unit = "%";
+    c.value_decimals = 1;
+    Table t("Productions by purpose (trip ends per day) and their change against " + alternative_name(base));
+    std::vector<Cell> top{text_cell(""), over(base, 1)}, names{text_cell("purpose"), divided(heading("productions"))};
+    for (size_t m = 1; m < members.size(); ++m) {
+      const AlternativeResults& a = alternatives[members[m]];
+      chart::Series series{alternative_name(a), {}, {}, alternative_fill(members[m])};
+      for (int k = 1; k <= 12; ++k) {
+        const size_t p = static_cast<size_t>(k);
+        series.values.push_back(percent(static_cast<double>(base.balanced_productions[p]),
+                                        static_cast<double>(a.balanced_productions[p])));
+      }
+      c.series.push_back(series);
+      top.push_back(over(a, 3));
+      names.push_back(divided(heading("productions")));
+      names.push_back(heading("change"));
+      names.push_back(heading("change (%)"));
+    }
+    t.heading(top);
+    t.heading(names);
+    for (int k = 1; k <= 13; ++k) {
+      auto total = [k](const AlternativeResults& a) {
+        long long sum = 0;
+        for (int j = 1; j <= 12; ++j)
+          if (k == 13 || j == k) sum += a.balanced_productions[static_cast<size_t>(j)];
+        return static_cast<double>(sum);
+      };
+      std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), divided(number_cell(total(base)))};
+      for (size_t m = 1; m < members.size(); ++m) {
+        const double value = total(alternatives[members[m]]);
+        cells.push_back(divided(number_cell(value)));
+        Cell change = number_cell(value - total(base));
+        if (value > total(base)) change.text = "+" + change.text;
+        cells.push_back(change);
+        Cell share = number_cell(percent(total(base), value), 1);
+        if (value > total(base) && total(base) != 0) share.text = "+" + share.text;
+        cells.push_back(share);
+      }
+      t.row(cells, k == 13 ? "total" : "");
+    }
+    s.body += "<figure id=\"" + id + "\">\n" + draw(c) + t.html() + "</figure>\n";
+  }
+  return s;
+}
+
+Section balance_section(const Alternatives& alternatives) {
+  Section s{"balance", "Balance factors", {}, {}};
+  s.body += paragraph(
+      "The factor each purpose's trip ends were scaled by so that productions and attractions add up to the "
+      "same totals, and the factors of the NHBW and NHBO origin weights. A factor far from 1 says the rates and "
+      "the zone data disagree. Balance factors include neither special generators nor external stations. The "
+      "attractions of HBW, HBSH, HBSR, HBO, AIRP and the trucks are scaled only where BALATTR is not 0 (see the "
+      "alternatives of the run); otherwise their factor is 1.");
+  chart::BarChart c = by_purpose("balance", "Balance factors by purpose", "balance factor");
+  c.categories.push_back("NHBW origins");
+  c.categories.push_back("NHBO origins");
+  c.category_colors.push_back(chart::purpose_color(7));
+  c.category_colors.push_back(chart::purpose_color(8));
+  c.reference = chart::ReferenceLine{1.0, "factor 1 (nothing scaled)"};
+  c.value_decimals = 3;
+  for (size_t i = 0; i < alternatives.size(); ++i) {
+    const AlternativeResults& a = alternatives[i];
+    chart::Series series{alternative_name(a), {}, {}, alternative_fill(i)};
+    for (int k = 1; k <= 12; ++k) series.values.push_back(a.balance_factors[static_cast<size_t>(k)]);
+    series.values.push_back(a.origin_factors[1]);
+    series.values.push_back(a.origin_factors[2]);
+    c.series.push_back(series);
+  }
+
+  Table t("Balance factors by purpose");
+  std::vector<Cell> head{text_cell("purpose"), text_cell("what the factor scales")};
+  for (const auto& a : alternatives) head.push_back(heading(alternative_name(a)));
+  t.heading(head);
+  for (int k = 1; k <= 14; ++k) {
+    const int purpose = k <= 12 ? k : k - 6;
+    Cell name = purpose_cell(purpose);
+    if (k > 12) name.text += " origins";
+    const char* scaled = k > 12 ? "origin weights, to the productions"
+                         : k == 4 || k == 5 ? "productions, to the attractions"
+                                            : "attractions, to the productions";
+    std::vector<Cell> cells{name, text_cell(scaled)};
+    for (const auto& a : alternatives)
+      cells.push_back(number_cell(k <= 12 ? a.balance_factors[static_cast<size_t>(k)]
+                                          : a.origin_factors[static_cast<size_t>(k - 12)],
+                                  3));
+    t.row(cells);
+  }
+  s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
+  return s;
+}
+
+Section school_section(const Alternatives& alternatives) {
+  Section s{"school", "Public school trips", {}, {}};
+  s.body += paragraph(
+      "Public school trips by school type: the sums of each alternative's school trip table (PBSCH), spread "
+      "over the districts of the schools. They are home-based school trips, kept apart from the HBSCH "
+      "productions and attractions of the non-public schools.");
+  static const char* const types[4] = {"", "grade school", "middle school", "high school"};
+  chart::BarChart c;
+  c.id = "school";
+  c.title = "Public school trips by school type";
+  c.x_label = "school type";
+  c.y_label = "trips per day";
+  c.value_unit = " trips";
+  c.width = 560;
+  for (int type = 1; type <= 3; ++type) {
+    c.categories.push_back(types[type]);
+    c.category_colors.push_back(chart::purpose_color(4));
+  }
+  for (size_t i = 0; i < alternatives.size(); ++i) {
+    chart::Series series{alternative_name(alternatives[i]), {}, {}, alternative_fill(i)};
+    for (int type = 1; type <= 3; ++type)
+      series.values.push_back(static_cast<double>(alternatives[i].school_trips_by_type[static_cast<size_t>(type)]));
+    c.series.push_back(series);
+  }
+
+  Table t("Public school trips by school type (trips per day)");
+  std::vector<Cell> top{text_cell("")}, names{text_cell("school type")};
+  for (const auto& a : alternatives) {
+    top.push_back(over(a, 3));
+    names.push_back(divided(heading("enrollment")));
+    names.push_back(heading("trips"));
+    names.push_back(heading("trips per student"));
+  }
+  t.heading(top);
+  t.heading(names);
+  for (int type = 1; type <= 4; ++type) {
+    std::vector<Cell> cells{text_cell(type <= 3 ? types[type] : "all public schools")};
+    for (const auto& a : alternatives) {
+      double enrolled = 0, trips = 0;
+      for (int u = 1; u <= 3; ++u) {
+        if (type <= 3 && u != type) continue;
+        enrolled += static_cast<double>(a.statistics.public_school_enrollment_by_type[static_cast<size_t>(u)]);
+        trips += static_cast<double>(a.school_trips_by_type[static_cast<size_t>(u)]);
+      }
+      cells.push_back(divided(number_cell(enrolled)));
+      cells.push_back(number_cell(trips));
+      cells.push_back(number_cell(enrolled > 0 ? trips / enrolled : not_a_number, 2));
+    }
+    t.row(cells, type == 4 ? "total" : "");
+  }
+  s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
+  return s;
+}
+
+}  // namespace mirab65::summary
