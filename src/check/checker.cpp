@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 
@@ -40,6 +41,21 @@ const ControlRecord kGroup[] = {{&kArea, "area code"},       {&kYralt, "year and
                                 {&kCount, "first combined zone number"}, {&kTitle, "title"},
                                 {&kSeparator, "separator"}};
 
+// A diagnostic of the record reader ("FILE:LINE: what") as a finding at its place.
+void add_diagnostic(Findings& out, const std::string& file, const Diagnostic& d, const std::string& effect) {
+  const std::string what = d.what();
+  long line = 0;
+  std::string text = what;
+  if (what.compare(0, file.size() + 1, file + ":") == 0) {
+    const size_t colon = what.find(": ", file.size() + 1);
+    if (colon != std::string::npos) {
+      line = std::strtol(what.c_str() + file.size() + 1, nullptr, 10);
+      text = what.substr(colon + 2);
+    }
+  }
+  out.add(file, line, "control", text + ": " + effect);
+}
+
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -57,7 +73,7 @@ void check_suite(Findings& out, const std::filesystem::path& dir) {
   try {
     scan_keys(in, "FILEIN  ", kCode, [&](const Record& rec) { code = rec.a(0, 3); });
   } catch (const Diagnostic& d) {
-    out.add(name, 0, "control", std::string(d.what()) + ": the run will stop at once (exit status 2)");
+    add_diagnostic(out, name, d, "the run will stop at once (exit status 2)");
     return;
   }
   if (trim_right(code).empty())
@@ -91,7 +107,7 @@ std::optional<bool> check_profile(Findings& out, const std::filesystem::path& di
       }
     }
   } catch (const Diagnostic& d) {
-    out.add(name, 0, "control", std::string(d.what()) + ": the run will stop at the first alternative (exit status 2)");
+    add_diagnostic(out, name, d, "the run will stop at the first alternative (exit status 2)");
     return std::nullopt;
   }
   return scenario == "BASE    ";

@@ -80,6 +80,7 @@ class Extras {
     std::snprintf(started, sizeof started, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
     summary_.started = started;
     summary_.version = cli::version_text().substr(0, cli::version_text().find('\n'));
+    summary_.inputs_checked = options_.check;
     if (options_.check) {
       report_ = check::check_inputs(s.dir, control);
       check::print(report_, err_);
