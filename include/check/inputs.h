@@ -21,9 +21,6 @@ struct AltContext {
   bool base = true;            // the scenario of PROFILE.MAS is BASE
   bool scenario_known = true;  // PROFILE.MAS could be read
   int area_zonesi = 0;   // the most internal zones of any alternative of this area in the run
-  // What the checks of a file that several alternatives read learnt of it the first time, by file
-  // name: the reference numbers with households.
-  std::map<std::string, std::set<int>>* references_by_file = nullptr;
   std::string label() const { return alt.AREA + " " + alt.YRALT; }
 };
 
@@ -60,8 +57,13 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
 void check_area_types(Findings& out, const AltContext& c, Zonal& z);
 void check_households(Findings& out, const AltContext& c, Zonal& z);
 void check_employment(Findings& out, const AltContext& c, Zonal& z);
-// The reference numbers that hold households, from the reference-zone file.
-std::set<int> check_reference_file(Findings& out, const AltContext& c);
+// The reference-zone file, checked on its own (on a thread of its own beside the other checks, as
+// it is by far the largest input): what it finds, and the reference numbers that hold households.
+struct ReferenceScan {
+  std::vector<Finding> findings;
+  std::set<int> with_households;
+};
+ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
 void check_generators(Findings& out, const AltContext& c);
 // The area types the rate file gives attraction rates for.
 std::set<int> check_rates(Findings& out, const AltContext& c);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <future>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -219,14 +221,31 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
   const std::vector<Alternative> alternatives = check_run_control(out, dir, control);
   const std::optional<bool> base = alternatives.empty() ? std::optional<bool>(true) : check_profile(out, dir);
 
-  std::map<std::string, std::set<int>> references_by_file;
+  // The reference-zone files are scanned on threads of their own while the other files are
+  // checked here; what they find is told after the other files of the first alternative that
+  // reads them.
+  std::map<std::string, std::shared_future<ReferenceScan>> scans;
   for (const Alternative& alt : alternatives) {
-    AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0,
-                 &references_by_file};
+    const std::string name = file_name(alternative_files(alt.AREA, alt.YRALT).FSTP60);
+    if (scans.count(name) || !platform::file_exists(dir, name)) continue;
+    scans[name] = std::async(std::launch::async, [&dir, name] {
+                    try {
+                      return scan_reference_file(dir, name);
+                    } catch (const Diagnostic& d) {
+                      ReferenceScan failed;
+                      failed.findings.push_back({name, 0, "unreadable", std::string(d.what()) + ": the run will stop on it", 1});
+                      return failed;
+                    }
+                  }).share();
+  }
+
+  for (const Alternative& alt : alternatives) {
+    AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0};
     for (const Alternative& other : alternatives)
       if (other.AREA == alt.AREA) c.area_zonesi = std::max(c.area_zonesi, other.ZONESI);
     Zonal z;
-    const std::set<int> references = check_reference_file(out, c);
+    const std::string reference = file_name(c.files.FSTP60);
+    check_present(out, c, reference, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"");
     check_area_types(out, c, z);
     check_households(out, c, z);
     check_employment(out, c, z);
@@ -235,6 +254,12 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     check_auto_ownership(out, c);
     check_school(out, c);
     check_stations(out, c, z);
+    std::set<int> references;
+    if (auto scan = scans.find(reference); scan != scans.end()) {
+      const ReferenceScan& found = scan->second.get();
+      for (const Finding& f : found.findings) out.add(f.file, f.line, f.kind, f.message);
+      references = found.with_households;
+    }
     check_zones(out, c, z, references, rated);
   }
   return out.report();

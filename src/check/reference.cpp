@@ -39,16 +39,13 @@ void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
 
 }  // namespace
 
-std::set<int> check_reference_file(Findings& out, const AltContext& c) {
-  const std::string name = file_name(c.files.FSTP60);
-  if (c.references_by_file) {
-    auto known = c.references_by_file->find(name);
-    if (known != c.references_by_file->end()) return known->second;
-  }
-  std::set<int> with_households;
-  if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"")) return with_households;
-
-  InputFile in(c.dir, name);
+ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name) {
+  ReferenceScan scan;
+  std::set<int>& with_households = scan.with_households;
+  auto add = [&](long line, const char* kind, const std::string& message) {
+    scan.findings.push_back({name, line, kind, message, 1});
+  };
+  InputFile in(dir, name);
   std::string_view line;
   long n = 0;
   while (in.next_line(line)) {
@@ -56,14 +53,14 @@ std::set<int> check_reference_file(Findings& out, const AltContext& c) {
     const Where where = in.where();
     if (const void* tab = std::memchr(line.data(), '\t', line.size())) {
       const size_t col = static_cast<size_t>(static_cast<const char*>(tab) - line.data()) + 1;
-      out.add(name, where.line, "tab",
+      add(where.line, "tab",
               "a tab in column " + std::to_string(col) +
                   ": a tab counts as one column, not as the blanks it shows, so the counts after it are read from the "
                   "wrong columns and the run stops on it; replace the tabs with blanks");
       continue;
     }
     if (line.size() > kRecordWidth && trim_right(line.substr(kRecordWidth)).size() > 0)
-      out.add(name, where.line, "long-line",
+      add(where.line, "long-line",
               "the line runs to column " + std::to_string(trim_right(line).size()) + ", beyond the " +
                   std::to_string(kRecordWidth) + " columns of a reference record: the columns after " +
                   std::to_string(kRecordWidth) + " are not read; a count may be shifted");
@@ -77,16 +74,16 @@ std::set<int> check_reference_file(Findings& out, const AltContext& c) {
       number = read_int_field(field, where, right ? 27 : 26);
     } catch (const Diagnostic& d) {
       if (n <= kMaxCountedRecords)
-        out.add(name, where.line, "conversion", std::string(d.what()).substr(where.text().size() + 2) +
+        add(where.line, "conversion", std::string(d.what()).substr(where.text().size() + 2) +
                                                     ": the run will stop here with this as its diagnostic (exit status 2)");
       continue;
     }
     if (number > kMaxReference && number <= kIgnoredAbove)
-      out.add(name, where.line, "range",
+      add(where.line, "range",
               "reference number " + std::to_string(number) + " is above 4000 (and not above 9000, where records are "
               "passed over): the run will stop here (subscript out of range of NUMREC)");
     else if (number < 0)
-      out.add(name, where.line, "range",
+      add(where.line, "range",
               "reference number " + std::to_string(number) + " is below 0: the run will stop here (subscript out of range)");
 
     // The counts: digits and blanks only; a reference number with households has a count that is
@@ -104,7 +101,7 @@ std::set<int> check_reference_file(Findings& out, const AltContext& c) {
         try {
           read_int_field(text, where, first);
         } catch (const Diagnostic&) {
-          out.add(name, where.line, "conversion",
+          add(where.line, "conversion",
                   columns_text(first, 10) + ": '" + shown(trim_right(text)) +
                       "' is not a whole number: the run stops on it when its scan of the file reaches this line");
           break;
@@ -113,8 +110,7 @@ std::set<int> check_reference_file(Findings& out, const AltContext& c) {
     }
     if (any && number >= 0 && number <= kMaxReference) with_households.insert(number);
   }
-  if (c.references_by_file) (*c.references_by_file)[name] = with_households;
-  return with_households;
+  return scan;
 }
 
 }  // namespace mirab65::check
