@@ -4,10 +4,20 @@
 
 #include <string>
 
+#include "record/layout.h"
+
 namespace mirab65 {
 
 struct State;
 class InputFile;
+
+// Record layouts of the control files, shared by their readers and the input checker.
+namespace layouts {
+extern const Layout filein_code;     // QORVEX.CTL, the record after FILEIN: the regional code
+extern const Layout scenario;        // PROFILE.MAS, the record after SCENARIO
+extern const Layout balattr;         // PROFILE.MAS, the record after BALATTR: the balancing switch
+extern const Layout run_control[7];  // the seven records of an alternative in the run control file
+}  // namespace layouts
 
 // Values of the current alternative, from the run control file.
 struct Alternative {

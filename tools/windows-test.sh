@@ -117,17 +117,10 @@ windows_console() {
   fi
 }
 
-# reference_for RUN: sets ref to the directory of the run's expected files, running the Linux
-# build for them where EXPECTED has none (once for each run).
+# linux_program: sets linux_binary to the Linux build's program (LINUX_BINARY, or built in BUILD_DIR,
+# default build/), which the runs without expected files and the command-line cases compare with.
 linux_binary=""
-reference_for() {
-  local run="$1"
-  if [ -n "$expected" ] && [ -d "$expected/$run" ]; then
-    ref="$expected/$run"
-    return
-  fi
-  ref="$scratch/linux/$run"
-  [ -d "$ref" ] && return
+linux_program() {
   if [ -z "$linux_binary" ]; then
     if [ -n "${LINUX_BINARY:-}" ]; then
       linux_binary="$LINUX_BINARY"
@@ -138,6 +131,19 @@ reference_for() {
       linux_binary="$build/mirab65"
     fi
   fi
+}
+
+# reference_for RUN: sets ref to the directory of the run's expected files, running the Linux
+# build for them where EXPECTED has none (once for each run).
+reference_for() {
+  local run="$1"
+  if [ -n "$expected" ] && [ -d "$expected/$run" ]; then
+    ref="$expected/$run"
+    return
+  fi
+  ref="$scratch/linux/$run"
+  [ -d "$ref" ] && return
+  linux_program
   run_in "$scratch/linux-work/$run" "$ref" "$run" "$linux_binary"
   mv "$ref/stdout.raw" "$ref/stdout.txt"
   rm "$ref/stderr.txt"
@@ -208,18 +214,6 @@ fi
 # exit status and files under wine as the Linux build gives. Each runs in a fresh region that
 # also holds the ZAP.TEM of an earlier run, a copy of the run control file named -RUN.CTL and a
 # second copy of the region in region/.
-linux_program() {
-  if [ -z "$linux_binary" ]; then
-    if [ -n "${LINUX_BINARY:-}" ]; then
-      linux_binary="$LINUX_BINARY"
-    else
-      local build="${BUILD_DIR:-$root/build}"
-      cmake -S "$root" -B "$build" -G Ninja >/dev/null
-      cmake --build "$build" --target mirab65 -j "$jobs" >/dev/null
-      linux_binary="$build/mirab65"
-    fi
-  fi
-}
 
 # cli_run DIR PROGRAM... ARGS: the call in a fresh region in DIR; leaves out, err (CRs dropped),
 # status and files (every file with its checksum; the report's with its name only, as its title

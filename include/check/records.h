@@ -60,7 +60,5 @@ class RecordColumns {
 
 // "column 7" or "columns 7-12" (1-based).
 std::string columns_text(int first, int width);
-// The text of a field for a message: printable, with a tab shown as \t.
-std::string shown(std::string_view text);
 
 }  // namespace mirab65::check

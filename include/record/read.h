@@ -39,6 +39,9 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
                   const Where& where);
 void parse_record(const Layout& layout, std::string_view line, Record& out, const Where& where);
 
+// The text of a field for a message: printable characters as they are, others as \xNN.
+std::string printable(std::string_view field);
+
 // Field conversions of the record reader, usable on their own.
 int32_t read_int_field(std::string_view field, const Where& where, int first_column);
 float read_real_field(std::string_view field, int decimals, const Where& where, int first_column);

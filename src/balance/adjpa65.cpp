@@ -1,5 +1,6 @@
 // Balancing: regional balance factors, the whole-number productions and attractions of every
 // zone, the production and attraction files, and the listing of both in the report.
+#include "alternative.h"
 #include "balance.h"
 #include "record/input_file.h"
 #include "record/sink.h"
@@ -10,7 +11,6 @@ namespace mirab65 {
 
 namespace {
 
-const Layout kSwitch("I1");
 // Both files: "GP" or "GA", zone, record number, up to ten purposes.
 const Layout kTripEnds("A2,I5,A3,10I7");
 const Layout kNegativeProductions(
@@ -24,7 +24,7 @@ int whole_trips(double x) { return whole(x + 0.5, "a balanced trip end"); }
 // BALATTR of the profile: the value after the last BALATTR key, 0 when there is none.
 int read_balattr(InputFile& profile) {
   int balattr = 0;
-  scan_keys(profile, "BALATTR ", kSwitch, [&](const Record& rec) { balattr = rec.i(0); });
+  scan_keys(profile, "BALATTR ", layouts::balattr, [&](const Record& rec) { balattr = rec.i(0); });
   return balattr;
 }
 

@@ -23,25 +23,9 @@ namespace mirab65::check {
 
 namespace {
 
-const Layout kKey("1X,A8");
-const Layout kCode("A3");
-const Layout kScenario("A8");
-const Layout kSwitch("I1");
-const Layout kArea("A2");
-const Layout kYralt("A3");
-const Layout kCount("I4");
-const Layout kTitle("A80");
-const Layout kSeparator("A2");
-
-// The run control file's seven records, each with its layout and what it holds.
-struct ControlRecord {
-  const Layout* layout;
-  const char* what;
-};
-const ControlRecord kGroup[] = {{&kArea, "area code"},       {&kYralt, "year and alternative"},
-                                {&kCount, "internal zones"}, {&kCount, "all zones"},
-                                {&kCount, "first combined zone number"}, {&kTitle, "title"},
-                                {&kSeparator, "separator"}};
+// What the run control file's seven records hold.
+const char* const kGroup[7] = {"area code", "year and alternative", "internal zones", "all zones",
+                               "first combined zone number", "title", "separator"};
 
 // A diagnostic of the record reader ("FILE:LINE: what") as a finding at its place.
 void add_diagnostic(Findings& out, const std::string& file, const Diagnostic& d, const std::string& effect) {
@@ -73,7 +57,7 @@ void check_suite(Findings& out, const std::filesystem::path& dir) {
   InputFile in(dir, name);
   std::string code = "   ";
   try {
-    scan_keys(in, "FILEIN  ", kCode, [&](const Record& rec) { code = rec.a(0, 3); });
+    scan_keys(in, "FILEIN  ", layouts::filein_code, [&](const Record& rec) { code = rec.a(0, 3); });
   } catch (const Diagnostic& d) {
     add_diagnostic(out, name, d, "the run will stop at once (exit status 2)");
     return;
@@ -95,9 +79,9 @@ std::optional<bool> check_profile(Findings& out, const std::filesystem::path& di
   std::string scenario = "BASE    ";
   try {
     InputFile in(dir, name);
-    scan_keys(in, "SCENARIO", kScenario, [&](const Record& rec) { scenario = rec.a(0, 8); });
+    scan_keys(in, "SCENARIO", layouts::scenario, [&](const Record& rec) { scenario = rec.a(0, 8); });
     InputFile again(dir, name);
-    const RecordColumns balattr({&kSwitch}, "BALATTR value");
+    const RecordColumns balattr({&layouts::balattr}, "BALATTR value");
     std::string line;
     bool value = false;
     while (again.next_line(line)) {
@@ -134,8 +118,8 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
       break;
     }
     group.emplace_back(in.where(), line);
-    const ControlRecord& r = kGroup[group.size() - 1];
-    const RecordColumns columns({r.layout}, std::string("run control record (") + r.what + ")");
+    const size_t k = group.size() - 1;
+    const RecordColumns columns({&layouts::run_control[k]}, std::string("run control record (") + kGroup[k] + ")");
     columns.check(out, in.where(), line);
     if (!columns.converts(out, in.where(), line)) return alternatives;  // the run stops there
     if (group.size() < 7) continue;
@@ -143,7 +127,7 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
     Alternative alt;
     try {
       std::vector<Record> records(7);
-      for (size_t k = 0; k < 7; ++k) parse_record(*kGroup[k].layout, group[k].second, records[k], group[k].first);
+      for (size_t k = 0; k < 7; ++k) parse_record(layouts::run_control[k], group[k].second, records[k], group[k].first);
       alt.AREA = records[0].a(0, 2);
       alt.YRALT = records[1].a(0, 3);
       alt.ZONESI = records[2].i(0);
@@ -154,7 +138,7 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
       const Where& at = group[0].first;
       if (separator != "  " && separator != "99") {
         out.add(name, group[6].first.line, "control",
-                "the separator is '" + shown(separator) + "', neither blank nor \"99\": the run will stop with "
+                "the separator is '" + printable(separator) + "', neither blank nor \"99\": the run will stop with "
                 "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs");
         return alternatives;
       }

@@ -82,7 +82,7 @@ void check_generators(Findings& out, const AltContext& c) {
       if (generators > 0) what = std::to_string(generators) + (generators == 1 ? " special generator" : " special generators");
       if (airports > 0) what += (what.empty() ? "" : " and ") + std::to_string(airports) + (airports == 1 ? " airport record" : " airport records");
       out.add(name, stop, "ends-early",
-              (trim_right(line).empty() ? std::string("a blank line") : "a line that starts with '" + shown(line.substr(0, 1)) + "'") +
+              (trim_right(line).empty() ? std::string("a blank line") : "a line that starts with '" + printable(line.substr(0, 1)) + "'") +
                   " ends the reading of the file here: the " + what + " after it " +
                   (generators + airports == 1 ? "is" : "are") + " never read; remove the line, or start it with C to make it a comment");
     }

@@ -13,21 +13,6 @@ std::string columns_text(int first, int width) {
   return width <= 1 ? "column " + std::to_string(first) : "columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
 }
 
-std::string shown(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
 
 RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::string description, bool typed)
     : description_(std::move(description)), layouts_(layouts) {
@@ -191,7 +176,7 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
     out.add(where.file, where.line, "skipped-columns",
             columns_text(static_cast<int>(first) + 1, static_cast<int>(text.size())) + " of the " + description_ +
                 (text.size() == 1 ? " is" : " are") + " not read but " + (text.size() == 1 ? "holds" : "hold") + " '" +
-                shown(trim_right(text)) + "': the line may be shifted, and its fields read from the wrong columns");
+                printable(trim_right(text)) + "': the line may be shifted, and its fields read from the wrong columns");
     break;
   }
 
@@ -203,7 +188,7 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
             "the line runs to column " + std::to_string(last) + ", beyond the " + std::to_string(read_.size()) +
                 " columns of the " + description_ + "; " +
                 columns_text(static_cast<int>(read_.size()) + 1, static_cast<int>(last - read_.size())) + " ('" +
-                shown(line.substr(read_.size(), last - read_.size())) + "') " +
+                printable(line.substr(read_.size(), last - read_.size())) + "') " +
                 (last - read_.size() == 1 ? "is" : "are") +
                 " not read: an extra character earlier in the line shifts the fields after it");
   }

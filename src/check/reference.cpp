@@ -102,7 +102,7 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
           read_int_field(text, where, first);
         } catch (const Diagnostic&) {
           add(where.line, "conversion",
-                  columns_text(first, 10) + ": '" + shown(trim_right(text)) +
+                  columns_text(first, 10) + ": '" + printable(trim_right(text)) +
                       "' is not a whole number: the run stops on it when its scan of the file reaches this line");
           break;
         }

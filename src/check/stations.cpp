@@ -42,7 +42,7 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
     const int zone = rec.i(0);
     if (text[3] != ' ')
       out.add(name, where.line, "deck-zone",
-              "column 4 holds '" + shown(text.substr(3, 1)) + "': the production pass reads the station zone from "
+              "column 4 holds '" + printable(text.substr(3, 1)) + "': the production pass reads the station zone from "
               "columns 5-8, the auto deck from columns 4-8, so they see different zones");
     if (zone < 1 || zone > 5000) {
       out.add(name, where.line, "range", "station zone " + std::to_string(zone) + " is no zone: the run will stop here");

@@ -117,50 +117,61 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   }
 }
 
+namespace {
+
+// The records of internal zones 1..ZONESI, one per zone in zone order, as the run reads them from
+// the file `stop` names in its messages. `zone_of` reads a record's zone number; `take` what else
+// the checks across files want of it. False where the run would stop, with the finding that says
+// why.
+template <typename ZoneOf, typename Take>
+bool zone_records(Findings& out, const AltContext& c, InputFile& in, const RecordColumns& columns, const char* stop,
+                  ZoneOf zone_of, Take take) {
+  std::string line;
+  for (int i = 1; i <= c.alt.ZONESI; ++i) {
+    if (!in.next_line(line)) {
+      out.add(in.name(), in.line_number() + 1, "count",
+              "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
+                  std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF " + stop +
+                  "\"");
+      return false;
+    }
+    const Where where = in.where();
+    if (blank_line(line)) {
+      out.add(in.name(), where.line, "blank-line",
+              "a blank line where the record of zone " + std::to_string(i) +
+                  " is due: it reads as zone 0 and the run will stop here; remove it");
+      return false;
+    }
+    columns.check(out, where, line);
+    if (!columns.converts(out, where, line)) return false;
+    const int zone = zone_of(line, where);
+    if (zone != i) {
+      out.add(in.name(), where.line, "order",
+              "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
+                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
+      return false;
+    }
+    take(line, where);
+  }
+  return true;
+}
+
+}  // namespace
+
 void check_households(Findings& out, const AltContext& c, Zonal& z) {
   const std::string name = file_name(c.files.FZDATA1B);
   if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA1B.altin NOT PRESENT\"")) return;
   static const RecordColumns columns({&layouts::household}, "household record");
   InputFile in(c.dir, name);
-  std::string line;
-  Record rec;
-  for (int i = 1; i <= c.alt.ZONESI; ++i) {
-    if (!in.next_line(line)) {
-      out.add(name, in.line_number() + 1, "count",
-              "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
-                  std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF ZDATA1B\"");
-      return;
-    }
-    if (blank_line(line)) {
-      out.add(name, in.line_number(), "blank-line",
-              "a blank line where the record of zone " + std::to_string(i) +
-                  " is due: it reads as zone 0 and the run will stop here; remove it");
-      return;
-    }
-    columns.check(out, in.where(), line);
-    if (!columns.converts(out, in.where(), line)) return;
+  ZoneData d;
+  auto zone_of = [&](std::string_view line, const Where& where) {
     int32_t v[10];
-    int_fields(layouts::household, line, in.where(), 0, 6, 10, 0, v);
-    ZoneData d;
-    d.zone = v[0];
-    d.reference = v[1];
-    d.hh[0] = v[2];
-    d.hh[1] = v[3];
-    d.vehicles[0] = v[4];
-    d.vehicles[1] = v[5];
-    d.workers[0] = v[6];
-    d.workers[1] = v[7];
-    d.persons[0] = v[8];
-    d.persons[1] = v[9];
-    d.line = in.line_number();
-    if (d.zone != i) {
-      out.add(name, in.line_number(), "order",
-              "record " + std::to_string(i) + " holds zone " + std::to_string(d.zone) + ", where zone " +
-                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
-      return;
-    }
-    z.households.push_back(d);
-  }
+    int_fields(layouts::household, line, where, 0, 6, 10, 0, v);
+    d = ZoneData{v[0], v[1], {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}, where.line};
+    return d.zone;
+  };
+  if (!zone_records(out, c, in, columns, "ZDATA1B", zone_of, [&](std::string_view, const Where&) { z.households.push_back(d); }))
+    return;
   unread_records(z, in, "household records", c.alt.ZONESI, layouts::household, 0, false);
 }
 
@@ -169,40 +180,22 @@ void check_employment(Findings& out, const AltContext& c, Zonal& z) {
   if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA2.altin NOT PRESENT\"")) return;
   static const RecordColumns columns({&layouts::employment}, "employment record");
   InputFile in(c.dir, name);
-  std::string line;
-  Record rec;
-  for (int i = 1; i <= c.alt.ZONESI; ++i) {
-    if (!in.next_line(line)) {
-      out.add(name, in.line_number() + 1, "count",
-              "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
-                  std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF ZDATA2\"");
-      return;
-    }
-    if (blank_line(line)) {
-      out.add(name, in.line_number(), "blank-line",
-              "a blank line where the record of zone " + std::to_string(i) +
-                  " is due: it reads as zone 0 and the run will stop here; remove it");
-      return;
-    }
-    columns.check(out, in.where(), line);
-    if (!columns.converts(out, in.where(), line)) return;
+  auto zone_of = [](std::string_view line, const Where& where) {
+    int32_t zone;
+    int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
+    return zone;
+  };
+  auto take = [&](std::string_view line, const Where& where) {
     int32_t zone, jobs;
-    int_fields(layouts::employment, line, in.where(), 4, 4, 1, 1, &zone);
-    int_fields(layouts::employment, line, in.where(), 26, 6, 1, 5, &jobs);
-    if (zone != i) {
-      out.add(name, in.line_number(), "order",
-              "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
-                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
-      return;
-    }
-    z.jobs[zone] = {jobs, in.line_number()};
-  }
-  // The file serves every alternative of the area: records beyond the most internal zones of any
-  // of them are never read.
-  if (c.alt.ZONESI < c.area_zonesi) {
-    for (int i = c.alt.ZONESI + 1; i <= c.area_zonesi && in.next_line(line); ++i) {
-    }
-  }
+    int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
+    int_fields(layouts::employment, line, where, 26, 6, 1, 5, &jobs);
+    z.jobs[zone] = {jobs, where.line};
+  };
+  if (!zone_records(out, c, in, columns, "ZDATA2", zone_of, take)) return;
+  // The file serves every alternative of the area: the records up to the most internal zones of
+  // any of them are read by one.
+  std::string line;
+  for (int i = c.alt.ZONESI; i < c.area_zonesi && in.next_line(line); ++i) continue;
   unread_records(z, in, "employment records", c.area_zonesi, layouts::employment, 1, true);
 }
 

@@ -19,19 +19,6 @@ std::string columns(int first, int width) {
   return width <= 1 ? "column " + std::to_string(first) : "columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
 }
 
-std::string printable(std::string_view field) {
-  std::string out;
-  for (unsigned char c : field) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
 
 [[noreturn]] void conversion_error(const Where& where, int first_column, std::string_view field, const char* what) {
   fail_at(where, columns(first_column, static_cast<int>(field.size())) + ": '" + printable(field) + "' " + what);
@@ -348,6 +335,20 @@ void parse_record(const Layout& layout, const std::vector<std::string_view>& lin
 
 void parse_record(const Layout& layout, std::string_view line, Record& out, const Where& where) {
   RecordAccess::parse(layout, &line, 1, out, where);
+}
+
+std::string printable(std::string_view field) {
+  std::string out;
+  for (unsigned char c : field) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
 }
 
 }  // namespace mirab65

@@ -29,7 +29,6 @@ State::State(const std::filesystem::path& dir_, std::ostream& console) : dir(dir
 
 namespace {
 
-const Layout kCode("A3");
 const Layout kBanner(
     "/,1X,'*** MIRAB65 TRIP GENERATION',/,/,' +--------+---------+---------+',/,"
     "' |  AREA  |  YRALT  |  ZONES  |',/,' +--------+---------+---------+'");
@@ -42,7 +41,7 @@ const Layout kClosing("' +--------+---------+---------+',/");
 void check_suite_control(State& s) {
   InputFile ctl(s.dir, "QORVEX.CTL");
   std::string code = "   ";
-  scan_keys(ctl, "FILEIN  ", kCode, [&](const Record& rec) { code = rec.a(0, 3); });
+  scan_keys(ctl, "FILEIN  ", layouts::filein_code, [&](const Record& rec) { code = rec.a(0, 3); });
   if (trim_right(code).empty())
     s.con.stop({{"REGIONAL FILEIN INFO NOT FOUND FROM"}, {"FILE QORVEX.CTL  --  CORRECT AND RERUN"}, {"ABNORMAL STOP"}});
 }

@@ -9,8 +9,6 @@ namespace mirab65 {
 
 namespace {
 
-const Layout kScenario("A8");
-
 // A file name field: 12 characters, blank-padded.
 std::string name12(const std::string& s) { return pad(s, 12); }
 
@@ -45,7 +43,7 @@ void INOUT65(State& s) {
   s.SCEN = "BASE    ";
   {
     InputFile profile(s.dir, "PROFILE.MAS");
-    scan_keys(profile, "SCENARIO", kScenario, [&](const Record& rec) { s.SCEN = rec.a(0, 8); });
+    scan_keys(profile, "SCENARIO", layouts::scenario, [&](const Record& rec) { s.SCEN = rec.a(0, 8); });
   }
 
   if (a.ZONESI == 0 || a.ZONESA == 0 || a.ZONESI > a.ZONESA)
