@@ -185,13 +185,25 @@ std::map<std::string, std::string> names_by_case(const std::filesystem::path& di
   return names;
 }
 
+// Runs one check; a file it cannot read (a read error, a file that vanished) is a finding, and the
+// other checks go on.
+template <typename Check>
+void guarded(Findings& out, Check check) {
+  try {
+    check();
+  } catch (const Diagnostic& d) {
+    const std::string what = d.what();
+    const size_t colon = what.find(':');
+    out.add(colon == std::string::npos ? std::string() : what.substr(0, colon), 0, "unreadable",
+            (colon == std::string::npos ? what : what.substr(colon + 2)) + ": the run will stop on it (exit status 2)");
+  }
+}
+
 }  // namespace
 
 bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
   if (platform::file_exists(c.dir, name)) return true;
-  static thread_local std::map<std::string, std::map<std::string, std::string>> listings;
-  auto& names = listings[c.dir.string()];
-  if (names.empty()) names = names_by_case(c.dir);
+  const std::map<std::string, std::string> names = names_by_case(c.dir);
   auto found = names.find(lower(name));
   const std::string hint =
       found != names.end() ? " (found " + found->second + "; names are case-sensitive here)" : "";
@@ -201,9 +213,11 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
 
 Report check_inputs(const std::filesystem::path& dir, const std::string& control) {
   Findings out;
-  check_suite(out, dir);
-  const std::vector<Alternative> alternatives = check_run_control(out, dir, control);
-  const std::optional<bool> base = alternatives.empty() ? std::optional<bool>(true) : check_profile(out, dir);
+  guarded(out, [&] { check_suite(out, dir); });
+  std::vector<Alternative> alternatives;
+  guarded(out, [&] { alternatives = check_run_control(out, dir, control); });
+  std::optional<bool> base = true;
+  if (!alternatives.empty()) guarded(out, [&] { base = check_profile(out, dir); });
 
   // The reference-zone files are scanned on threads of their own while the other files are
   // checked here; what they find is told after the other files of the first alternative that
@@ -230,14 +244,15 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     Zonal z;
     const std::string reference = file_name(c.files.FSTP60);
     check_present(out, c, reference, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"");
-    check_area_types(out, c, z);
-    check_households(out, c, z);
-    check_employment(out, c, z);
-    check_generators(out, c);
-    const std::set<int> rated = check_rates(out, c);
-    check_auto_ownership(out, c);
-    check_school(out, c);
-    check_stations(out, c, z);
+    std::set<int> rated;
+    guarded(out, [&] { check_area_types(out, c, z); });
+    guarded(out, [&] { check_households(out, c, z); });
+    guarded(out, [&] { check_employment(out, c, z); });
+    guarded(out, [&] { check_generators(out, c); });
+    guarded(out, [&] { rated = check_rates(out, c); });
+    guarded(out, [&] { check_auto_ownership(out, c); });
+    guarded(out, [&] { check_school(out, c); });
+    guarded(out, [&] { check_stations(out, c, z); });
     std::set<int> references;
     if (auto scan = scans.find(reference); scan != scans.end()) {
       const ReferenceScan& found = scan->second.get();

@@ -3,6 +3,7 @@
 #include "driver.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <ostream>
 #include <system_error>
@@ -81,7 +82,12 @@ class Extras {
     summary_.version = cli::version_text().substr(0, cli::version_text().find('\n'));
     summary_.inputs_checked = options_.check;
     if (options_.check) {
-      report_ = check::check_inputs(s.dir, control);
+      // The checker never changes the run: should it fail itself, the run goes on without it.
+      try {
+        report_ = check::check_inputs(s.dir, control);
+      } catch (const std::exception& e) {
+        err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
+      }
       check::print(report_, err_);
       summary_.warnings = report_.findings;
       summary_.warnings_total = report_.total;
