@@ -33,6 +33,7 @@ LAYERS = [
     ('src/run/run_control.cpp', 4, 'model steps'),
     ('include/omx.h', 5, 'beside the run'),
     ('include/chart.h', 5, 'beside the run'),
+    ('include/chart_parts.h', 5, 'beside the run'),
     ('include/cli.h', 5, 'beside the run'),
     ('include/check.h', 5, 'beside the run'),
     ('include/check/', 5, 'beside the run'),
