@@ -33,7 +33,7 @@ struct SparseMatrix {
   std::string name;
   std::vector<Cell> cells;
 };
-constexpr int32_t kSparseTile = 32;
+constexpr int32_t kSparseTile = 64;
 
 // One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
 // integer dataset /lookup/<name>.

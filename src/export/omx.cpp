@@ -3,14 +3,14 @@
 // cell) and /lookup with the lookups. Without HDF5 in the build, writing throws.
 #include "omx.h"
 
+#include "sparse_zlib.h"
+
 #include <stdexcept>
 #include <system_error>
 
 #if MIRAB65_HAVE_HDF5
 #include <hdf5.h>
 #include <hdf5_hl.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -106,7 +106,6 @@ class Writer {
   void need_ok(herr_t status, const std::string& doing) const {
     if (status < 0) failed(doing);
   }
-  const std::filesystem::path& file() const { return file_; }
 
  private:
   std::filesystem::path file_;
@@ -264,23 +263,17 @@ void write_matrices(const Writer& w, hid_t data, int32_t rows, int32_t cols, con
 }
 
 // Sparse matrices: chunks of kSparseTile x kSparseTile cells, each stored only when it holds a
-// cell. A stored chunk is shuffled and deflated here, exactly as the dataset's two filters would
-// do it, and handed to HDF5 whole (a direct chunk write): the library's own filter path makes and
-// frees a zlib stream for every chunk, which costs several times more than the one stream used
-// here for all of them. Readers undo the filters as for any other chunk.
+// cell. A stored chunk is shuffled and deflated here, as the dataset's two filters would do it,
+// and handed to HDF5 whole (a direct chunk write). A chunk is nearly all zero, so it is never
+// laid out: its bytes other than 0 are placed where the shuffle puts them and the zlib stream is
+// made from them alone (sparse_zlib.h). Through HDF5's filters or zlib itself, the time would go
+// with every byte of every chunk stored, and the chunks would be several times the work of the
+// rest of the export. Readers undo the filters as for any other chunk.
 static_assert(std::endian::native == std::endian::little, "the cells are stored in the bytes of H5T_IEEE_F64LE");
 
 class ChunkPacker {
  public:
-  ChunkPacker(const Writer& w, size_t cells)
-      : w_(w), cells_(cells), values_(cells), seen_(cells), shuffled_(cells * sizeof(double)) {
-    if (deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      fail(w_.file(), "cannot start the zlib compressor");
-    packed_.resize(deflateBound(&z_, static_cast<uLong>(shuffled_.size())));
-  }
-  ~ChunkPacker() { deflateEnd(&z_); }
-  ChunkPacker(const ChunkPacker&) = delete;
-  ChunkPacker& operator=(const ChunkPacker&) = delete;
+  explicit ChunkPacker(size_t cells) : cells_(cells), values_(cells), seen_(cells) {}
 
   // A cell of the chunk in hand, by its position in the chunk (row-major); given twice, it adds.
   void add(size_t position, double value) {
@@ -293,37 +286,31 @@ class ChunkPacker {
     }
   }
 
-  // The chunk in hand, shuffled (byte k of every cell, then byte k + 1...) and deflated at level
-  // 1; the packer is empty again afterwards.
-  std::pair<const unsigned char*, size_t> pack() {
+  // The chunk in hand, shuffled (byte k of every cell, then byte k + 1...) and deflated; the
+  // packer is empty again afterwards.
+  const std::vector<unsigned char>& pack() {
+    bytes_.clear();
     for (size_t p : touched_) {
-      unsigned char bytes[sizeof(double)];
-      std::memcpy(bytes, &values_[p], sizeof bytes);
-      for (size_t k = 0; k < sizeof bytes; ++k) shuffled_[k * cells_ + p] = bytes[k];
-    }
-    deflateReset(&z_);
-    z_.next_in = shuffled_.data();
-    z_.avail_in = static_cast<uInt>(shuffled_.size());
-    z_.next_out = packed_.data();
-    z_.avail_out = static_cast<uInt>(packed_.size());
-    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) fail(w_.file(), "cannot compress a matrix chunk with zlib");
-    for (size_t p : touched_) {
-      for (size_t k = 0; k < sizeof(double); ++k) shuffled_[k * cells_ + p] = 0;
+      unsigned char b[sizeof(double)];
+      std::memcpy(b, &values_[p], sizeof b);
+      for (size_t k = 0; k < sizeof b; ++k)
+        if (b[k] != 0) bytes_.push_back({static_cast<uint32_t>(k * cells_ + p), b[k]});
       seen_[p] = 0;
     }
     touched_.clear();
-    return {packed_.data(), packed_.size() - z_.avail_out};
+    std::sort(bytes_.begin(), bytes_.end(), [](const PlacedByte& x, const PlacedByte& y) { return x.at < y.at; });
+    packed_.clear();
+    append_sparse_zlib(static_cast<uint32_t>(cells_ * sizeof(double)), bytes_, packed_);
+    return packed_;
   }
 
  private:
-  const Writer& w_;
   size_t cells_;
   std::vector<double> values_;
   std::vector<unsigned char> seen_;
   std::vector<size_t> touched_;
-  std::vector<unsigned char> shuffled_;  // all zero between chunks
+  std::vector<PlacedByte> bytes_;
   std::vector<unsigned char> packed_;
-  z_stream z_{};
 };
 
 void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t cols,
@@ -341,7 +328,7 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
   const double zero = 0.0;
   w.need_ok(H5Pset_fill_value(properties, H5T_NATIVE_DOUBLE, &zero), "set the matrix fill value");
 
-  ChunkPacker packer(w, static_cast<size_t>(chunk[0] * chunk[1]));
+  ChunkPacker packer(static_cast<size_t>(chunk[0] * chunk[1]));
   std::vector<std::pair<hsize_t, size_t>> order;  // (chunk number, cell number), sorted
   for (const SparseMatrix& m : matrices) {
     const std::string where = "matrix /data/" + m.name;
@@ -364,8 +351,8 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
                                        (static_cast<hsize_t>(c.col) - origin[1])),
                    c.value);
       }
-      const auto [bytes, size] = packer.pack();
-      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, size, bytes), "write a chunk of " + where);
+      const std::vector<unsigned char>& packed = packer.pack();
+      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed.size(), packed.data()), "write a chunk of " + where);
       first = next;
     }
   }

@@ -288,10 +288,17 @@ TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresOnlyChunk
     hsize_t chunk[2];
     hsize_t stored;
   };
+  constexpr int32_t T = omx::kSparseTile;
+  constexpr hsize_t t = static_cast<hsize_t>(T);
   const Case cases[] = {
-      {70, 45, {{69, 44, 1.5}, {0, 0, 2.0}, {33, 1, -4.0}, {0, 0, 0.25}, {64, 40, 1e-7}, {31, 31, 7.0}, {10, 40, 3.0}}, {32, 32}, 4},
+      {2 * T + 6,
+       T + 13,
+       {{2 * T + 5, T + 12, 1.5}, {0, 0, 2.0}, {T + 1, 1, -4.0}, {0, 0, 0.25}, {2 * T, T, 1e-7}, {T - 1, T - 1, 7.0},
+        {10, T + 8, 3.0}},
+       {t, t},
+       4},
       {5, 3, {{4, 2, 9.0}, {0, 1, 3.0}}, {5, 3}, 1},
-      {40, 40, {}, {32, 32}, 0},
+      {T + 8, T + 8, {}, {t, t}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
