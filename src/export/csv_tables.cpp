@@ -5,8 +5,10 @@
 // file (and as RFC 4180 has it).
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errors.h"
 #include "export.h"
@@ -165,12 +167,13 @@ void write_households(const State& s, const std::filesystem::path& dir, const st
                        &st.ZONEP, c, k});
 
   for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
+    char number[16];
+    const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
     // A cell's households as the stratification sums them: percent x households / 100.
     const float households[2] = {static_cast<float>(s.zones.HH0C(zone)), static_cast<float>(s.zones.HHWC(zone))};
     for (const Cell& c : cells) {
       const float percent = (*c.percent)(zone, c.cell, c.children);
-      csv << zone;
-      csv.fields(c.fields) << percent << percent * households[c.children] / 100.0f;
+      csv.fields(zone_text).fields(c.fields) << percent << percent * households[c.children] / 100.0f;
       csv.end_row();
     }
   }

@@ -2,6 +2,8 @@
 // writes.
 #include "export.h"
 
+#include <future>
+
 #include "omx.h"
 #include "state.h"
 
@@ -33,8 +35,13 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
 void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings, const Formats& formats) {
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
+  // The household table is the largest by far (56 rows per internal zone, each with two
+  // single-precision values to turn into text), so it is written on a thread of its own while
+  // the other files are written here. It reads the state only; nothing else writes it meanwhile.
+  // Leaving this function, by a return or a diagnostic, waits for the thread; a diagnostic of
+  // its own comes out of get().
+  auto households = std::async(std::launch::async, [&] { write_households(s, dir, name("households.csv")); });
   write_trip_ends(r, dir, name("trip_ends.csv"));
-  write_households(s, dir, name("households.csv"));
   write_auto_ownership(s, dir, name("auto_ownership.csv"));
   write_zero_auto(s, dir, name("zero_auto.csv"));
   write_school_trips(s, dir, name("school_trips.csv"));
@@ -48,6 +55,7 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
   else
     warnings.push_back(name("summary.json") +
                        " is not written: this program was built without the JSON library (see mirab65 --version)");
+  households.get();
 }
 
 }  // namespace mirab65::exports
