@@ -3,8 +3,10 @@
 // trips as an OMX matrix file, and a JSON summary.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results.h"
@@ -18,11 +20,52 @@ namespace exports {
 // The results of the alternative just run, from the state after its last step.
 AlternativeResults collect(const State& s);
 
+// The formats beside the CSV tables that a build may lack.
+struct Formats {
+  bool omx = false;   // the school trips as an OMX file (HDF5 library)
+  bool json = false;  // the summary as JSON (JSON library)
+  // Those built into this program.
+  static Formats built_in();
+};
+
 // Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written
 // is a Diagnostic naming it; a part this build cannot write (OMX files without HDF5) leaves one
 // line in `warnings` and the other files are written.
 void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings);
+// The same with the formats given: those left out are each one line in `warnings`.
+void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+                       std::vector<std::string>& warnings, const Formats& formats);
+
+// The name of one of an alternative's files: the area code, "_", the year/alternative code, "_"
+// and `what` ("trip_ends.csv"), the codes as they stand, blanks included (as in the legacy names
+// hhcells<area>.txt and GEN<area>.OUT), so that every alternative of a run has names of its own.
+std::string export_name(const std::string& area, const std::string& yralt, std::string_view what);
+
+// Appends a field to a CSV row: as it is, or in double quotes with every quote doubled where it
+// holds a comma, a double quote, CR or LF (RFC 4180).
+void append_csv_field(std::string& row, std::string_view text);
+
+// School types 1-3 as the exports name them (element 0 unused).
+inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "middle", "high"};
+
+// The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
+// any file of that name); a file that cannot be written is a Diagnostic naming it.
+void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+void write_households(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_school_trips(const State& s, const std::filesystem::path& dir, const std::string& name);
+// The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
+// ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
+void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+                           std::vector<std::string>& warnings);
+// The JSON file (only where Formats::built_in().json).
+void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+
+// The summary as JSON text (lines end with LF here; the file's with CR LF). Empty when the
+// program was built without the JSON library.
+std::string summary_json(const AlternativeResults& r);
 
 }  // namespace exports
 }  // namespace mirab65

@@ -20,6 +20,21 @@ struct Matrix {
   std::vector<double> cells;
 };
 
+// A mostly empty matrix (a trip table of a large region), given by its cells other than 0: row
+// and column indexes from 0, in any order; a cell given more than once holds the sum of its
+// values. Written like a Matrix, as a float64 dataset /data/<name>, but in square chunks of
+// kSparseTile x kSparseTile cells (fewer where the matrix is smaller), of which only those
+// holding a given cell are stored: readers take every other cell as 0, the dataset's fill value.
+struct SparseMatrix {
+  struct Cell {
+    int32_t row, col;
+    double value;
+  };
+  std::string name;
+  std::vector<Cell> cells;
+};
+constexpr int32_t kSparseTile = 64;
+
 // One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
 // integer dataset /lookup/<name>.
 struct Lookup {
@@ -36,5 +51,9 @@ struct Lookup {
 // matrix or lookup name, a directory that does not exist, or any error of the HDF5 library.
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<Matrix>& matrices, const std::vector<Lookup>& lookups);
+// The same for sparse matrices. A cell outside the matrix is an error too. The time and the size
+// of the file grow with the chunks that hold a cell, not with rows x cols.
+void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups);
 
 }  // namespace mirab65::omx

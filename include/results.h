@@ -7,9 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirab65 {
+
+// The codes of purposes 1-12 (element 0 unused).
+inline constexpr std::array<std::string_view, 13> kPurposeCodes = {
+    "", "HBW", "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO", "NHBW", "NHBO", "AIRP", "4TIRE", "SU", "COMB"};
 
 struct State;
 

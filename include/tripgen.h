@@ -67,6 +67,8 @@ class GeneratorSlots {
 // Unbalanced productions and attractions of every zone of the alternative: one ZAP.TEM record
 // per internal zone, and the station page of the report.
 void CALCPA65(State& s, LineSink& report, LineSink& zap);
+// A zero-auto production (ZAP) as the whole number of its ZAP.TEM record: halves away from zero.
+long long zero_auto_trips(double v);
 // Takes the activity of zone I's own special generators out of its working measures; the first
 // form scans all slots, the second takes the zone's slots from the index.
 void SESPGEN(const State& s, int I, ZoneActivity& z);

@@ -12,6 +12,8 @@
 #   first    the first alternative of RUN.CTL alone, so its own files are compared too
 #   unicode  as region, in a directory and with a run control file whose names have letters
 #            outside any one code page (Windows passes them to the program as wide strings)
+#   export   as region with --export out: the same console and files, and the export files of
+#            the Linux build but the OMX files (no HDF5 on Windows)
 # EXPECTED, when given, is a directory with a subdirectory per run (region/, first/) holding the
 # files that run writes, stdout.txt (its console, lines ending with LF) and exit.txt (its exit
 # status). Without it, the region run is compared with the hand-checked expected files that the
@@ -259,12 +261,49 @@ cli_case "with -C to a missing directory" -C nowhere RUN.CTL
 cli_case "with -- before a name that begins with -" -- -RUN.CTL
 cli_case "with -C to a subdirectory" -C region RUN.CTL
 
+# --export: the console, exit status and legacy files of a run without it (held against the
+# region run's reference); the export files of the Linux build byte for byte, but no OMX file
+# (no HDF5 on Windows) and instead one warning for each alternative.
+reference_for region
+dest="$scratch/windows/export"
+run_in "$scratch/windows-work/export" "$dest" region wine "$exe" --export out
+run_in "$scratch/linux-work/export" "$scratch/linux/export" region "$linux_binary" --export out
+ok=1
+windows_console "$dest" || ok=0
+err="$(tr -d '\r' <"$dest/stderr.txt")"
+rm "$dest/stderr.txt"
+want_err=""
+for y in 35A 40B; do
+  want_err+="mirab65: warning: XY_${y}_school_trips.omx is not written: this program was built without the HDF5 library (see mirab65 --version)"$'\n'
+done
+if [ "$err" != "${want_err%$'\n'}" ]; then
+  echo "  stderr:"
+  sed 's/^/    /' <<<"$err"
+  ok=0
+fi
+python3 "$root/tools/compare_outputs.py" "$ref" "$dest" || ok=0
+exports_of() { (cd "$1" && ls | grep -v -e '\.omx$' -e '^summary\.html$'); }
+if [ "$(exports_of "$dest/out")" != "$(exports_of "$scratch/linux/export/out")" ] ||
+   ! ls "$scratch/linux/export/out" | grep -q '\.omx$' || ls "$dest/out" | grep -q '\.omx$'; then
+  echo "  the export files differ from the Linux build's:"
+  diff <(ls "$scratch/linux/export/out") <(ls "$dest/out") | sed 's/^/    /'
+  ok=0
+fi
+for f in $(exports_of "$dest/out"); do
+  cmp -s "$dest/out/$f" "$scratch/linux/export/out/$f" || { echo "  out/$f differs from the Linux build's"; ok=0; }
+done
+if [ "$ok" = 1 ]; then
+  pass "--export: the files of the Linux build but the OMX files, one warning for each, legacy files unchanged"
+else
+  fail "--export: see above"
+fi
+
 # --version: the same first line; the features differ (no OMX export on Windows).
 status=0
 version="$(wine "$exe" --version 2>&1)" || status=$?
 if [ "$status" = 0 ] && [ "$(head -n 1 <<<"$version")" = "$("$linux_binary" --version | head -n 1)" ] &&
-   grep -q "OMX export: not built in" <<<"$version"; then
-  pass "--version: the version of the Linux build, OMX export not built in"
+   grep -q "OMX export: not built in" <<<"$version" && grep -q "JSON export: built in" <<<"$version"; then
+  pass "--version: the version of the Linux build, OMX export not built in, JSON export built in"
 else
   fail "--version: exit status $status, output:"
   echo "$version" | sed 's/^/    /'

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "export.h"
 #include "omx.h"
 #include "version_info.h"
 
@@ -125,6 +126,8 @@ std::string version_text() {
   if (!describe.empty()) text += " (" + describe + ")";
   text += "\n";
   text += std::string("OMX export: ") + (omx::available() ? "built in" : "not built in (no HDF5 library)") + "\n";
+  text += std::string("JSON export: ") + (exports::Formats::built_in().json ? "built in" : "not built in (no JSON library)") +
+          "\n";
   return text;
 }
 

@@ -1,7 +1,9 @@
 // Writes OMX 0.2 matrix files through the HDF5 C library: the root attributes, /data with one
-// chunked, compressed float64 dataset per matrix and /lookup with the lookups. Without HDF5 in
-// the build, writing throws.
+// chunked, compressed float64 dataset per matrix (whole, or sparse: only the chunks that hold a
+// cell) and /lookup with the lookups. Without HDF5 in the build, writing throws.
 #include "omx.h"
+
+#include "sparse_zlib.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -11,8 +13,15 @@
 #include <hdf5_hl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <set>
 #include <type_traits>
+#include <utility>
+
+#if !H5_VERSION_GE(1, 10, 3)
+#error "the OMX writer needs HDF5 1.10.3 or later (H5Dwrite_chunk)"
+#endif
 #endif
 
 namespace mirab65::omx {
@@ -30,6 +39,11 @@ namespace {
 bool available() { return false; }
 
 void write_file(const std::filesystem::path& file, int32_t, int32_t, const std::vector<Matrix>&,
+                const std::vector<Lookup>&) {
+  fail(file, "cannot write an OMX file: this program was built without the HDF5 library");
+}
+
+void write_file(const std::filesystem::path& file, int32_t, int32_t, const std::vector<SparseMatrix>&,
                 const std::vector<Lookup>&) {
   fail(file, "cannot write an OMX file: this program was built without the HDF5 library");
 }
@@ -135,21 +149,22 @@ void check_names(const std::filesystem::path& file, const std::string& kind, con
   }
 }
 
-void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Matrix>& matrices,
-                     const std::vector<Lookup>& lookups) {
+void check_shape(const std::filesystem::path& file, int32_t rows, int32_t cols) {
   if (rows < 1 || cols < 1)
     fail(file, "a matrix needs at least one row and one column, not " + std::to_string(rows) + " x " +
                    std::to_string(cols));
-  const uint64_t cells = static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols);
+}
+
+template <typename M>
+void check_matrix_names(const std::filesystem::path& file, const std::vector<M>& matrices) {
   std::vector<std::string> names;
-  for (const Matrix& m : matrices) names.push_back(m.name);
+  for (const M& m : matrices) names.push_back(m.name);
   check_names(file, "matrix", "matrices", names);
-  for (const Matrix& m : matrices) {
-    if (m.cells.size() != cells)
-      fail(file, "matrix '" + m.name + "' has " + std::to_string(m.cells.size()) + " cells, not " +
-                     std::to_string(rows) + " x " + std::to_string(cols) + " = " + std::to_string(cells));
-  }
-  names.clear();
+}
+
+void check_lookups_and_directory(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                                 const std::vector<Lookup>& lookups) {
+  std::vector<std::string> names;
   for (const Lookup& l : lookups) names.push_back(l.name);
   check_names(file, "lookup", "lookups", names);
   for (const Lookup& l : lookups) {
@@ -162,6 +177,34 @@ void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t co
   if (dir.empty()) dir = ".";
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) fail(file, "directory '" + dir.string() + "' does not exist");
+}
+
+void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Matrix>& matrices,
+                     const std::vector<Lookup>& lookups) {
+  check_shape(file, rows, cols);
+  const uint64_t cells = static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols);
+  check_matrix_names(file, matrices);
+  for (const Matrix& m : matrices) {
+    if (m.cells.size() != cells)
+      fail(file, "matrix '" + m.name + "' has " + std::to_string(m.cells.size()) + " cells, not " +
+                     std::to_string(rows) + " x " + std::to_string(cols) + " = " + std::to_string(cells));
+  }
+  check_lookups_and_directory(file, rows, cols, lookups);
+}
+
+void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                     const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups) {
+  check_shape(file, rows, cols);
+  check_matrix_names(file, matrices);
+  for (const SparseMatrix& m : matrices)
+    for (size_t i = 0; i < m.cells.size(); ++i) {
+      const SparseMatrix::Cell& c = m.cells[i];
+      if (c.row < 0 || c.row >= rows || c.col < 0 || c.col >= cols)
+        fail(file, "matrix '" + m.name + "' cell " + std::to_string(i + 1) + " (row " + std::to_string(c.row) +
+                       ", column " + std::to_string(c.col) + ") is outside the " + std::to_string(rows) + " x " +
+                       std::to_string(cols) + " matrix");
+    }
+  check_lookups_and_directory(file, rows, cols, lookups);
 }
 
 // OMX_VERSION as the format's reference reader expects it. That reader stands on PyTables, which
@@ -219,6 +262,102 @@ void write_matrices(const Writer& w, hid_t data, int32_t rows, int32_t cols, con
   }
 }
 
+// Sparse matrices: chunks of kSparseTile x kSparseTile cells, each stored only when it holds a
+// cell. A stored chunk is shuffled and deflated here, as the dataset's two filters would do it,
+// and handed to HDF5 whole (a direct chunk write). A chunk is nearly all zero, so it is never
+// laid out: its bytes other than 0 are placed where the shuffle puts them and the zlib stream is
+// made from them alone (sparse_zlib.h). Through HDF5's filters or zlib itself, the time would go
+// with every byte of every chunk stored, and the chunks would be several times the work of the
+// rest of the export. Readers undo the filters as for any other chunk.
+static_assert(std::endian::native == std::endian::little, "the cells are stored in the bytes of H5T_IEEE_F64LE");
+
+class ChunkPacker {
+ public:
+  explicit ChunkPacker(size_t cells) : cells_(cells), values_(cells), seen_(cells) {}
+
+  // A cell of the chunk in hand, by its position in the chunk (row-major); given twice, it adds.
+  void add(size_t position, double value) {
+    if (seen_[position]) {
+      values_[position] += value;
+    } else {
+      seen_[position] = 1;
+      values_[position] = value;
+      touched_.push_back(position);
+    }
+  }
+
+  // The chunk in hand, shuffled (byte k of every cell, then byte k + 1...) and deflated; the
+  // packer is empty again afterwards.
+  const std::vector<unsigned char>& pack() {
+    bytes_.clear();
+    for (size_t p : touched_) {
+      unsigned char b[sizeof(double)];
+      std::memcpy(b, &values_[p], sizeof b);
+      for (size_t k = 0; k < sizeof b; ++k)
+        if (b[k] != 0) bytes_.push_back({static_cast<uint32_t>(k * cells_ + p), b[k]});
+      seen_[p] = 0;
+    }
+    touched_.clear();
+    std::sort(bytes_.begin(), bytes_.end(), [](const PlacedByte& x, const PlacedByte& y) { return x.at < y.at; });
+    packed_.clear();
+    append_sparse_zlib(static_cast<uint32_t>(cells_ * sizeof(double)), bytes_, packed_);
+    return packed_;
+  }
+
+ private:
+  size_t cells_;
+  std::vector<double> values_;
+  std::vector<unsigned char> seen_;
+  std::vector<size_t> touched_;
+  std::vector<PlacedByte> bytes_;
+  std::vector<unsigned char> packed_;
+};
+
+void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t cols,
+                           const std::vector<SparseMatrix>& matrices) {
+  const hsize_t dims[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(cols)};
+  const hsize_t chunk[2] = {static_cast<hsize_t>(std::min(rows, kSparseTile)),
+                            static_cast<hsize_t>(std::min(cols, kSparseTile))};
+  const hsize_t chunk_cols = (dims[1] + chunk[1] - 1) / chunk[1];
+
+  Handle space(w.need(H5Screate_simple(2, dims, nullptr), "make the matrix dataspace"), H5Sclose);
+  Handle properties(w.need(H5Pcreate(H5P_DATASET_CREATE), "make the matrix dataset properties"), H5Pclose);
+  w.need_ok(H5Pset_chunk(properties, 2, chunk), "set the matrix chunks");
+  w.need_ok(H5Pset_shuffle(properties), "set the shuffle filter");
+  w.need_ok(H5Pset_deflate(properties, 1), "set the deflate filter");
+  const double zero = 0.0;
+  w.need_ok(H5Pset_fill_value(properties, H5T_NATIVE_DOUBLE, &zero), "set the matrix fill value");
+
+  ChunkPacker packer(static_cast<size_t>(chunk[0] * chunk[1]));
+  std::vector<std::pair<hsize_t, size_t>> order;  // (chunk number, cell number), sorted
+  for (const SparseMatrix& m : matrices) {
+    const std::string where = "matrix /data/" + m.name;
+    Handle dataset(w.need(H5Dcreate2(data, m.name.c_str(), H5T_IEEE_F64LE, space, H5P_DEFAULT, properties, H5P_DEFAULT),
+                          "create " + where),
+                   H5Dclose);
+    order.clear();
+    for (size_t i = 0; i < m.cells.size(); ++i) {
+      const SparseMatrix::Cell& c = m.cells[i];
+      order.emplace_back(static_cast<hsize_t>(c.row) / chunk[0] * chunk_cols + static_cast<hsize_t>(c.col) / chunk[1], i);
+    }
+    std::sort(order.begin(), order.end());
+    for (size_t first = 0; first < order.size();) {
+      const hsize_t number = order[first].first;
+      const hsize_t origin[2] = {number / chunk_cols * chunk[0], number % chunk_cols * chunk[1]};
+      size_t next = first;
+      for (; next < order.size() && order[next].first == number; ++next) {
+        const SparseMatrix::Cell& c = m.cells[order[next].second];
+        packer.add(static_cast<size_t>((static_cast<hsize_t>(c.row) - origin[0]) * chunk[1] +
+                                       (static_cast<hsize_t>(c.col) - origin[1])),
+                   c.value);
+      }
+      const std::vector<unsigned char>& packed = packer.pack();
+      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed.size(), packed.data()), "write a chunk of " + where);
+      first = next;
+    }
+  }
+}
+
 void write_lookups(const Writer& w, hid_t lookup, const std::vector<Lookup>& lookups) {
   for (const Lookup& l : lookups) {
     const hsize_t length = l.values.size();
@@ -227,8 +366,9 @@ void write_lookups(const Writer& w, hid_t lookup, const std::vector<Lookup>& loo
   }
 }
 
+template <typename WriteMatrices>
 void write_contents(const Writer& w, const std::filesystem::path& path, int32_t rows, int32_t cols,
-                    const std::vector<Matrix>& matrices, const std::vector<Lookup>& lookups) {
+                    const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
   Handle file(w.need(H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create the file"),
               H5Fclose);
   write_version(w, file);
@@ -236,7 +376,7 @@ void write_contents(const Writer& w, const std::filesystem::path& path, int32_t 
   w.need_ok(H5LTset_attribute_int(file, "/", "SHAPE", shape, 2), "write the SHAPE attribute");
   {
     Handle data(make_group(w, file, "data"), H5Gclose);
-    write_matrices(w, data, rows, cols, matrices);
+    write_matrices(w, data);
   }
   {
     Handle lookup(make_group(w, file, "lookup"), H5Gclose);
@@ -245,12 +385,10 @@ void write_contents(const Writer& w, const std::filesystem::path& path, int32_t 
   w.need_ok(file.close(), "finish writing the file");
 }
 
-}  // namespace
-
-void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Matrix>& matrices,
-                const std::vector<Lookup>& lookups) {
-  check_arguments(file, rows, cols, matrices, lookups);
-
+// Writes the file under a temporary name and renames it when complete.
+template <typename WriteMatrices>
+void write_whole_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                      const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
   QuietErrors quiet;
   Writer w(file);
   std::filesystem::path partial = file;
@@ -260,7 +398,7 @@ void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols, c
   // not the writer's to remove, and creating the file over it fails.
   if (std::filesystem::is_regular_file(partial, ec)) std::filesystem::remove(partial, ec);
   try {
-    write_contents(w, partial, rows, cols, matrices, lookups);
+    write_contents(w, partial, rows, cols, write_matrices, lookups);
   } catch (...) {
     if (std::filesystem::is_regular_file(partial, ec)) std::filesystem::remove(partial, ec);
     throw;
@@ -271,6 +409,23 @@ void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols, c
     std::filesystem::remove(partial, ec);
     fail(file, "cannot replace the file with the one written: " + cause);
   }
+}
+
+}  // namespace
+
+void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Matrix>& matrices,
+                const std::vector<Lookup>& lookups) {
+  check_arguments(file, rows, cols, matrices, lookups);
+  write_whole_file(
+      file, rows, cols, [&](const Writer& w, hid_t data) { write_matrices(w, data, rows, cols, matrices); }, lookups);
+}
+
+void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups) {
+  check_arguments(file, rows, cols, matrices, lookups);
+  write_whole_file(
+      file, rows, cols, [&](const Writer& w, hid_t data) { write_sparse_matrices(w, data, rows, cols, matrices); },
+      lookups);
 }
 
 #endif

@@ -87,6 +87,7 @@ AlternativeResults collect(const State& s) {
   statistics(s, r.statistics);
 
   const BalanceTables& b = s.bal;
+  r.zones.reserve(static_cast<size_t>(s.alt.ZONESA));
   for (int k = 1; k <= 12; ++k) {
     const size_t p = static_cast<size_t>(k);
     r.unbalanced_productions[p] = b.PTOT(k);

@@ -139,15 +139,15 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
   }
 }
 
+}  // namespace
+
 // Halves go away from zero. A value too large for any whole number of the ten-column field
 // (or not a number at all) is given one that does not fit it either, so the field shows
 // asterisks rather than an undefined conversion.
-long long rounded(double v) {
+long long zero_auto_trips(double v) {
   if (!(std::fabs(v) < 1e15)) return std::numeric_limits<long long>::max();
   return static_cast<long long>(v >= 0.0 ? v + 0.5 : v - 0.5);
 }
-
-}  // namespace
 
 namespace {
 
@@ -224,7 +224,7 @@ void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) 
   t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
 
   const int J = s.alt.ZONE1 + I - 1;
-  auto whole_trips = [&](int K) { return rounded(s.run.ZAP(J, K)); };
+  auto whole_trips = [&](int K) { return zero_auto_trips(s.run.ZAP(J, K)); };
   zap.write(kZap, {J, whole_trips(1), whole_trips(2), whole_trips(3), whole_trips(4), whole_trips(5), whole_trips(6),
                    whole_trips(7), whole_trips(8)});
 }

@@ -154,6 +154,7 @@ TEST(CommandLine, VersionNamesTheProgramAndItsFeatures) {
   const std::string v = cli::version_text();
   EXPECT_EQ(v.rfind("mirab65 ", 0), 0u) << v;
   EXPECT_NE(v.find("OMX export: "), std::string::npos) << v;
+  EXPECT_NE(v.find("JSON export: "), std::string::npos) << v;
 }
 
 }  // namespace

@@ -278,6 +278,74 @@ TEST(OmxFile, FailureInsideHdf5IsOneQuietErrorAndKeepsTheOldFile) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "trips.omx.partial"));
 }
 
+// Sparse matrices: a matrix whose sides are no multiple of the tile, cells given out of order,
+// one given twice (the values add), cells in the last partial chunks; the cells read back where
+// they were given and 0 elsewhere, and only the chunks that hold a cell are stored.
+TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresOnlyChunksWithCells) {
+  struct Case {
+    int32_t rows, cols;
+    std::vector<omx::SparseMatrix::Cell> cells;
+    hsize_t chunk[2];
+    hsize_t stored;
+  };
+  constexpr int32_t T = omx::kSparseTile;
+  constexpr hsize_t t = static_cast<hsize_t>(T);
+  const Case cases[] = {
+      {2 * T + 6,
+       T + 13,
+       {{2 * T + 5, T + 12, 1.5}, {0, 0, 2.0}, {T + 1, 1, -4.0}, {0, 0, 0.25}, {2 * T, T, 1e-7}, {T - 1, T - 1, 7.0},
+        {10, T + 8, 3.0}},
+       {t, t},
+       4},
+      {5, 3, {{4, 2, 9.0}, {0, 1, 3.0}}, {5, 3}, 1},
+      {T + 8, T + 8, {}, {t, t}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    TempDir dir;
+    const auto path = dir.path() / "sparse.omx";
+    omx::write_file(path, c.rows, c.cols, std::vector<omx::SparseMatrix>{{"trips", c.cells}}, {});
+
+    std::vector<double> want(static_cast<size_t>(c.rows) * static_cast<size_t>(c.cols), 0.0);
+    for (const auto& cell : c.cells) want[static_cast<size_t>(cell.row) * static_cast<size_t>(c.cols) + static_cast<size_t>(cell.col)] += cell.value;
+
+    Id file = open_file(path);
+    Id dataset(H5Dopen2(file, "/data/trips", H5P_DEFAULT), H5Dclose);
+    Id type(H5Dget_type(dataset), H5Tclose);
+    EXPECT_GT(H5Tequal(type, H5T_IEEE_F64LE), 0);
+    EXPECT_EQ(dims_of(dataset), (std::vector<hsize_t>{hsize_t(c.rows), hsize_t(c.cols)}));
+    Id properties(H5Dget_create_plist(dataset), H5Pclose);
+    hsize_t chunk[2] = {};
+    ASSERT_EQ(H5Pget_chunk(properties, 2, chunk), 2);
+    EXPECT_EQ(chunk[0], c.chunk[0]);
+    EXPECT_EQ(chunk[1], c.chunk[1]);
+    ASSERT_EQ(H5Pget_nfilters(properties), 2);
+    unsigned flags = 0, level[1] = {};
+    size_t count = 1;
+    EXPECT_EQ(H5Pget_filter2(properties, 0, &flags, &count, level, 0, nullptr, nullptr), H5Z_FILTER_SHUFFLE);
+    count = 1;
+    EXPECT_EQ(H5Pget_filter2(properties, 1, &flags, &count, level, 0, nullptr, nullptr), H5Z_FILTER_DEFLATE);
+    EXPECT_EQ(level[0], 1u);
+    Id space(H5Dget_space(dataset), H5Sclose);
+    hsize_t stored = 0;
+    ASSERT_GE(H5Dget_num_chunks(dataset, space, &stored), 0);
+    EXPECT_EQ(stored, c.stored);
+
+    std::vector<double> cells(want.size(), -1.0);
+    ASSERT_GE(H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells.data()), 0);
+    EXPECT_EQ(cells, want);
+  }
+}
+
+TEST(OmxFile, SparseCellOutsideTheMatrixIsRejectedAndLeavesNoFile) {
+  TempDir dir;
+  const auto path = dir.path() / "sparse.omx";
+  const std::vector<omx::SparseMatrix> matrices{{"trips", {{0, 0, 1.0}, {2, 4, 1.0}}}};
+  EXPECT_EQ(error_of([&] { omx::write_file(path, 4, 4, matrices, {}); }),
+            path.string() + ": matrix 'trips' cell 2 (row 2, column 4) is outside the 4 x 4 matrix");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 }  // namespace
 }  // namespace mirab65
 

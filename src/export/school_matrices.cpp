@@ -1,0 +1,46 @@
+// The public school trips as an OMX matrix file: one matrix per school type and one of all of
+// them, origin zone by school zone, over all zones 1 to ZONESA, with the zone numbers as lookup.
+#include <stdexcept>
+
+#include "errors.h"
+#include "export.h"
+#include "omx.h"
+#include "platform.h"
+#include "state.h"
+
+namespace mirab65::exports {
+
+void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+                           std::vector<std::string>& warnings) {
+  const int zones = s.alt.ZONESA;
+  std::vector<omx::SparseMatrix> matrices{
+      {"grade_school", {}}, {"middle_school", {}}, {"high_school", {}}, {"all_schools", {}}};
+  for (omx::SparseMatrix& m : matrices) m.cells.reserve(s.school.TRIPS.size());
+  long long outside = 0;
+  for (const SchoolTables::Trip& t : s.school.TRIPS) {
+    if (t.school < 1 || t.school > zones) {
+      ++outside;
+      continue;
+    }
+    const omx::SparseMatrix::Cell cell{t.zone - 1, t.school - 1, static_cast<double>(t.trips)};
+    matrices[static_cast<size_t>(t.type - 1)].cells.push_back(cell);
+    matrices[3].cells.push_back(cell);
+  }
+  std::vector<int32_t> numbers(static_cast<size_t>(zones));
+  for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
+  try {
+    omx::write_file(dir / platform::path_of(name), zones, zones, matrices, {{"zone", std::move(numbers)}});
+  } catch (const std::runtime_error& e) {
+    throw Diagnostic(e.what());
+  }
+  if (outside > 0) {
+    const std::string range = " outside 1 to " + std::to_string(zones);
+    warnings.push_back(name + ": " +
+                       (outside == 1 ? "1 school trip record goes to a school zone" + range + " and is"
+                                     : std::to_string(outside) + " school trip records go to school zones" + range +
+                                           " and are") +
+                       " left out of the matrices (the CSV table has every record)");
+  }
+}
+
+}  // namespace mirab65::exports
