@@ -6,9 +6,13 @@
 namespace mirab65::check {
 
 std::string Finding::text() const {
-  std::string place;
-  if (!file.empty()) place = file + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
-  return "mirab65: warning: " + place + message;
+  std::string text = "mirab65: warning: ";
+  if (!file.empty()) {
+    text += file;
+    if (line > 0) text += ":" + std::to_string(line);
+    text += ": ";
+  }
+  return text += message;
 }
 
 int Report::in_file(const std::string& name) const {

@@ -31,7 +31,11 @@ bool read_fields(const Layout& layout, std::string_view line, const Where& where
 // The records after the ones the run reads, for the checks across files.
 void unread_records(Zonal& z, InputFile& in, const std::string& what, int read, const Layout& layout, size_t zone_field,
                     bool shared) {
-  Unread u{in.name(), what, read, shared};
+  Unread u;
+  u.file = in.name();
+  u.what = what;
+  u.read = read;
+  u.shared = shared;
   std::string line;
   Record rec;
   while (in.next_line(line)) {

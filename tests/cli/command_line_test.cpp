@@ -98,9 +98,14 @@ TEST(CommandLine, EachCallGivesItsOutputStatusAndFiles) {
     const auto before = files_of(dir);
     const RunResult r = run_program(dir, c.args);
     EXPECT_EQ(r.status, c.status) << c.what;
-    if (c.out != "*") EXPECT_EQ(r.out, c.out) << c.what;
-    if (c.err == "*") EXPECT_NE(r.err, "") << c.what;
-    else EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.out != "*") {
+      EXPECT_EQ(r.out, c.out) << c.what;
+    }
+    if (c.err == "*") {
+      EXPECT_NE(r.err, "") << c.what;
+    } else {
+      EXPECT_EQ(r.err, c.err) << c.what;
+    }
     const auto after = files_of(dir);
     if (c.files == Files::Unchanged) {
       EXPECT_EQ(after, before) << c.what;
