@@ -9,7 +9,10 @@ std::string Finding::text() const {
   std::string text = "mirab65: warning: ";
   if (!file.empty()) {
     text += file;
-    if (line > 0) text += ":" + std::to_string(line);
+    if (line > 0) {
+      text += ':';
+      text += std::to_string(line);
+    }
     text += ": ";
   }
   return text += message;
