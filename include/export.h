@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,31 @@ struct Formats {
   bool json = false;  // the summary as JSON (JSON library)
   // Those built into this program.
   static Formats built_in();
+};
+
+// The files of one alternative, written as the run goes: the household table as soon as the
+// stratification is done and the OMX file as soon as the school step is, each on a thread of its
+// own beside the steps that follow (which do not write the tables they read: the zones' cells and
+// households, the school trip records), and the others when the alternative has ended. A file
+// that cannot be written is a Diagnostic naming it, out of `finish`.
+class AlternativeWriter {
+ public:
+  AlternativeWriter(std::filesystem::path dir, Formats formats);
+  // An alternative that did not reach `finish`: waits for the threads and removes what they wrote.
+  ~AlternativeWriter();
+  AlternativeWriter(const AlternativeWriter&) = delete;
+  AlternativeWriter& operator=(const AlternativeWriter&) = delete;
+
+  void stratified(const State& s);
+  void schools_assigned(const State& s);
+  void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
+
+ private:
+  std::filesystem::path dir_;
+  Formats formats_;
+  std::future<void> households_;
+  std::future<std::vector<std::string>> matrices_;  // the warnings of the OMX file
+  std::vector<std::filesystem::path> started_;      // the files of the threads
 };
 
 // Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written

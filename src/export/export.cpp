@@ -5,6 +5,7 @@
 #include <future>
 
 #include "omx.h"
+#include "platform.h"
 #include "state.h"
 
 namespace mirab65::exports {
@@ -34,28 +35,63 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
 
 void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings, const Formats& formats) {
+  AlternativeWriter writer(dir, formats);
+  writer.stratified(s);
+  writer.schools_assigned(s);
+  writer.finish(s, r, warnings);
+}
+
+AlternativeWriter::AlternativeWriter(std::filesystem::path dir, Formats formats)
+    : dir_(std::move(dir)), formats_(formats) {}
+
+AlternativeWriter::~AlternativeWriter() {
+  if (started_.empty()) return;
+  if (households_.valid()) households_.wait();
+  if (matrices_.valid()) matrices_.wait();
+  for (const std::filesystem::path& file : started_) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+}
+
+// The household table is the largest by far (56 rows per internal zone, each with two
+// single-precision values to turn into text); it needs nothing the later steps make.
+void AlternativeWriter::stratified(const State& s) {
+  const std::string name = export_name(s.alt.AREA, s.alt.YRALT, "households.csv");
+  started_.push_back(dir_ / platform::path_of(name));
+  households_ = std::async(std::launch::async, [this, &s, name] { write_households(s, dir_, name); });
+}
+
+void AlternativeWriter::schools_assigned(const State& s) {
+  const std::string name = export_name(s.alt.AREA, s.alt.YRALT, "school_trips.omx");
+  if (!formats_.omx) return;
+  started_.push_back(dir_ / platform::path_of(name));
+  matrices_ = std::async(std::launch::async, [this, &s, name] {
+    std::vector<std::string> warnings;
+    write_school_matrices(s, dir_, name, warnings);
+    return warnings;
+  });
+}
+
+void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
-  // The household table is the largest by far (56 rows per internal zone, each with two
-  // single-precision values to turn into text), so it is written on a thread of its own while
-  // the other files are written here. It reads the state only; nothing else writes it meanwhile.
-  // Leaving this function, by a return or a diagnostic, waits for the thread; a diagnostic of
-  // its own comes out of get().
-  auto households = std::async(std::launch::async, [&] { write_households(s, dir, name("households.csv")); });
-  write_trip_ends(r, dir, name("trip_ends.csv"));
-  write_auto_ownership(s, dir, name("auto_ownership.csv"));
-  write_zero_auto(s, dir, name("zero_auto.csv"));
-  write_school_trips(s, dir, name("school_trips.csv"));
-  if (formats.omx)
-    write_school_matrices(s, dir, name("school_trips.omx"), warnings);
-  else
+  write_trip_ends(r, dir_, name("trip_ends.csv"));
+  write_auto_ownership(s, dir_, name("auto_ownership.csv"));
+  write_zero_auto(s, dir_, name("zero_auto.csv"));
+  write_school_trips(s, dir_, name("school_trips.csv"));
+  // The files of the threads, once they are done; a diagnostic of theirs comes out of get().
+  if (matrices_.valid())
+    for (std::string& w : matrices_.get()) warnings.push_back(std::move(w));
+  else if (!formats_.omx)
     warnings.push_back(name("school_trips.omx") +
                        " is not written: this program was built without the HDF5 library (see mirab65 --version)");
-  if (formats.json)
-    write_summary(r, dir, name("summary.json"));
+  if (formats_.json)
+    write_summary(r, dir_, name("summary.json"));
   else
     warnings.push_back(name("summary.json") +
                        " is not written: this program was built without the JSON library (see mirab65 --version)");
-  households.get();
+  if (households_.valid()) households_.get();
+  started_.clear();
 }
 
 }  // namespace mirab65::exports

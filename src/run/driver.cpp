@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -47,24 +48,6 @@ void check_suite_control(State& s) {
     s.con.stop({{"REGIONAL FILEIN INFO NOT FOUND FROM"}, {"FILE QORVEX.CTL  --  CORRECT AND RERUN"}, {"ABNORMAL STOP"}});
 }
 
-// The twelve steps of one alternative. The report file is opened when its first page is due and
-// handed to each step that writes a page of it; ZAP.TEM is the run's.
-void run_alternative(State& s, LineSink& zap) {
-  INOUT65(s);
-  STP60(s);
-  READAT65(s);
-  READSPGN(s);
-  READRATE(s);
-  MAKESEED(s);
-  OutputFile report(s.dir, file_name(s.files.FGEN));
-  REPORT1(s, report);
-  CALCPA65(s, report, zap);
-  ADJPA65(s, report);
-  SCHOOL65(s);
-  REPORT2(s, report);
-  report.close();
-  A1DECK65(s);
-}
 
 // What the run does beside the legacy steps: the input checker before the first alternative, and
 // with --export the files of every alternative and the summary page at the end.
@@ -101,20 +84,31 @@ class Extras {
     }
   }
 
-  // After each alternative that ran to the end.
-  void alternative_done(const State& s) {
+  // The exports of an alternative as its steps go: after the stratification, after the school
+  // step, and after its last step.
+  void stratified(const State& s) {
     if (export_dir_.empty()) return;
+    writer_.emplace(export_dir_, exports::Formats::built_in());
+    writer_->stratified(s);
+  }
+  void schools_assigned(const State& s) {
+    if (writer_) writer_->schools_assigned(s);
+  }
+  void alternative_done(const State& s) {
+    if (!writer_) return;
     AlternativeResults r = exports::collect(s);
     for (const InputFileInfo& f : r.inputs) r.input_warnings += report_.in_file(f.name);
     std::vector<std::string> warnings;
-    exports::write_alternative(s, r, export_dir_, warnings);
+    writer_->finish(s, r, warnings);
+    writer_.reset();
     for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
     summary_.alternatives.push_back(std::move(r));
   }
 
-  // At the end of the run, however it ended: the summary page. A page that cannot be written is a
-  // diagnostic.
+  // At the end of the run, however it ended: the exports of an alternative that did not end are
+  // taken back, and the summary page is written. A page that cannot be written is a diagnostic.
   void finish(int status, const std::string& ended) {
+    writer_.reset();
     if (export_dir_.empty()) return;
     summary_.exit_status = status;
     summary_.ended = ended;
@@ -127,7 +121,31 @@ class Extras {
   check::Report report_;
   std::filesystem::path export_dir_;
   summary::RunSummary summary_;
+  std::optional<exports::AlternativeWriter> writer_;  // the exports of the alternative in hand
 };
+
+// The twelve steps of one alternative. The report file is opened when its first page is due and
+// handed to each step that writes a page of it; ZAP.TEM is the run's. The exports of the
+// alternative start as soon as what they need is there.
+void run_alternative(State& s, LineSink& zap, Extras& extras) {
+  INOUT65(s);
+  STP60(s);
+  READAT65(s);
+  READSPGN(s);
+  READRATE(s);
+  MAKESEED(s);
+  extras.stratified(s);
+  OutputFile report(s.dir, file_name(s.files.FGEN));
+  REPORT1(s, report);
+  CALCPA65(s, report, zap);
+  ADJPA65(s, report);
+  SCHOOL65(s);
+  extras.schools_assigned(s);
+  REPORT2(s, report);
+  report.close();
+  A1DECK65(s);
+  extras.alternative_done(s);
+}
 
 int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {
   check_suite_control(s);
@@ -147,8 +165,7 @@ int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {
       s.con.write(kSeparatorError, {});
       throw FatalStop{};
     }
-    run_alternative(s, zap);
-    extras.alternative_done(s);
+    run_alternative(s, zap, extras);
     if (separator == "99") break;
   }
   s.con.write(kClosing, {});
