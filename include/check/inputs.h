@@ -27,7 +27,7 @@ struct AltContext {
 // A zone of the zonal household file, as read.
 struct ZoneData {
   int zone = 0, reference = 0;
-  long long hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};
+  int hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};  // six columns each
   long line = 0;
 };
 
@@ -43,9 +43,14 @@ struct Unread {
 
 // What the zonal files hold for the checks across files.
 struct Zonal {
-  std::map<int, int> area_type;               // zone -> area type, for the zones the file lists
+  std::vector<int> area_type = std::vector<int>(5001, 5);  // by zone: its area type, 5 where the file lists none
   std::vector<ZoneData> households;           // records 1..ZONESI as the run reads them
-  std::map<int, std::pair<long, long>> jobs;  // zone -> (total employment, line)
+  struct Jobs {
+    int zone;
+    int total;  // total employment
+    long line;
+  };
+  std::vector<Jobs> jobs;                     // records 1..ZONESI as the run reads them
   std::vector<Unread> unread;
   std::set<int> stations;                     // the zones of the station file's records
 };
@@ -61,7 +66,11 @@ void check_employment(Findings& out, const AltContext& c, Zonal& z);
 // it is by far the largest input): what it finds, and the reference numbers that hold households.
 struct ReferenceScan {
   std::vector<Finding> findings;
-  std::set<int> with_households;
+  // By reference number 0-4000: 1 where a record of that number holds households.
+  std::vector<char> holds = std::vector<char>(4001, 0);
+  bool with_households(int number) const {
+    return number >= 0 && static_cast<size_t>(number) < holds.size() && holds[static_cast<size_t>(number)];
+  }
 };
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
 void check_generators(Findings& out, const AltContext& c);
@@ -73,7 +82,7 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z);
 
 // Across files: plausibility of the zones' households, persons, workers and vehicles; zones
 // whose seed has no households; employment that no rate attracts trips to.
-void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::set<int>& references,
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
                  const std::set<int>& rated_area_types);
 
 }  // namespace mirab65::check

@@ -54,7 +54,9 @@ class RecordColumns {
   std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
   std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
   std::vector<char> integer_;                        // by column: 1 in an integer field of fewer than 10 columns
-  std::vector<size_t> other_numeric_;                // the other numeric fields: reals and wide integers
+  std::vector<char> real_;                           // by column: 1 in a real field of fewer than 10 columns
+  std::vector<size_t> reals_;                        // those real fields
+  std::vector<size_t> other_numeric_;                // the other numeric fields: wider ones
   bool ends_in_text_ = false;  // the last field is a text: a longer line only makes it longer
 };
 

@@ -253,13 +253,14 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     guarded(out, [&] { check_auto_ownership(out, c); });
     guarded(out, [&] { check_school(out, c); });
     guarded(out, [&] { check_stations(out, c, z); });
-    std::set<int> references;
+    const ReferenceScan none;  // no file: no reference number holds households
+    const ReferenceScan* references = &none;
     if (auto scan = scans.find(reference); scan != scans.end()) {
       const ReferenceScan& found = scan->second.get();
       for (const Finding& f : found.findings) out.add(f.file, f.line, f.kind, f.message);
-      references = found.with_households;
+      references = &found;
     }
-    check_zones(out, c, z, references, rated);
+    check_zones(out, c, z, *references, rated);
   }
   return out.report();
 }

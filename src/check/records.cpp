@@ -14,6 +14,38 @@ std::string columns_text(int first, int width) {
 }
 
 
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The text of columns [first, first + width) of the line, short where the line is.
+std::string_view columns_of(std::string_view line, int first, int width) {
+  if (static_cast<size_t>(first) >= line.size()) return {};
+  return line.substr(static_cast<size_t>(first), static_cast<size_t>(width));
+}
+
+// Whether every one of the n columns holds a digit or a blank where `in_integer` is 1, and a
+// digit, a blank or a point where `in_real` is 1. Written so that the compiler takes many columns
+// at a time, and on x86-64 Linux in a second version for processors with AVX2.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool plain_columns(const unsigned char* p, const unsigned char* in_integer, const unsigned char* in_real, size_t n) {
+  unsigned char odd = 0;
+  for (size_t c = 0; c < n; ++c) {
+    const unsigned char d = static_cast<unsigned char>(p[c] - '0');
+    const unsigned char plain = static_cast<unsigned char>((d <= 9) | (p[c] == ' '));
+    odd |= static_cast<unsigned char>((in_integer[c] & !plain) | (in_real[c] & !plain & (p[c] != '.')));
+  }
+  return odd == 0;
+}
+
+const char* kind_text(Layout::Kind k) {
+  return k == Layout::Kind::Int ? "a whole number" : k == Layout::Kind::Real ? "a number" : "a text";
+}
+
+}  // namespace
+
 RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::string description, bool typed)
     : description_(std::move(description)), layouts_(layouts) {
   for (const Layout* layout : layouts) {
@@ -44,12 +76,17 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
     c = end;
   }
   integer_.assign(read_.size(), 0);
+  real_.assign(read_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
-    if (f.kind == Layout::Kind::Int && f.width < 10)
-      for (int c = f.first; c < f.first + f.width; ++c) integer_[static_cast<size_t>(c)] = 1;
-    else if (f.kind != Layout::Kind::Text)
+    if (f.kind == Layout::Kind::Text) continue;
+    if (f.width >= 10) {
       other_numeric_.push_back(i);
+      continue;
+    }
+    std::vector<char>& in = f.kind == Layout::Kind::Int ? integer_ : real_;
+    for (int c = f.first; c < f.first + f.width; ++c) in[static_cast<size_t>(c)] = 1;
+    if (f.kind == Layout::Kind::Real) reals_.push_back(i);
   }
   for (size_t i = 0; i + 1 < fields_.size(); ++i)
     if (fields_[i].kind == Layout::Kind::Int && fields_[i + 1].kind == Layout::Kind::Int &&
@@ -74,18 +111,19 @@ bool RecordColumns::parse(Findings& out, const Where& where, std::string_view li
 }
 
 bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line) const {
-  // An integer field of fewer than ten columns holding only digits and blanks converts: a column by
-  // column look suffices. The other numeric fields are read by the quick readings of the record
-  // reader. Where neither can tell (a sign, a wrong character, a short line), the general rules.
-  const size_t n = std::min(line.size(), integer_.size());
-  unsigned char odd = 0;  // written so that the compiler takes many columns at a time
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
-  const unsigned char* in_integer = reinterpret_cast<const unsigned char*>(integer_.data());
-  for (size_t c = 0; c < n; ++c) {
-    const unsigned char d = static_cast<unsigned char>(p[c] - '0');
-    odd |= static_cast<unsigned char>(in_integer[c] & (d > 9) & (p[c] != ' '));
+  // A field of fewer than ten columns converts when it holds only digits and blanks, and in a
+  // real field at most one point: a look at its characters suffices, column by column. Wider
+  // fields are read by the quick readings of the record reader. Where neither can tell (a sign, a
+  // wrong character, a wide or short field), the general rules.
+  bool quick = plain_columns(reinterpret_cast<const unsigned char*>(line.data()),
+                              reinterpret_cast<const unsigned char*>(integer_.data()),
+                              reinterpret_cast<const unsigned char*>(real_.data()), std::min(line.size(), integer_.size()));
+  for (size_t k : reals_) {
+    if (!quick) break;
+    const Field& f = fields_[k];
+    const std::string_view text = columns_of(line, f.first, f.width);
+    quick = std::count(text.begin(), text.end(), '.') <= 1;
   }
-  bool quick = odd == 0;
   for (size_t k : other_numeric_) {
     if (!quick) break;
     const Field& f = fields_[k];
@@ -103,21 +141,6 @@ bool RecordColumns::converts(Findings& out, const Where& where, std::string_view
   return errors.empty();
 }
 
-namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// The text of columns [first, first + width) of the line, short where the line is.
-std::string_view columns_of(std::string_view line, int first, int width) {
-  if (static_cast<size_t>(first) >= line.size()) return {};
-  return line.substr(static_cast<size_t>(first), static_cast<size_t>(width));
-}
-
-const char* kind_text(Layout::Kind k) {
-  return k == Layout::Kind::Int ? "a whole number" : k == Layout::Kind::Real ? "a number" : "a text";
-}
-
-}  // namespace
 
 std::vector<std::string> RecordColumns::conversion_errors(const Where& where, std::string_view line) const {
   std::vector<std::string> errors;

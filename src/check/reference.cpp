@@ -41,7 +41,7 @@ void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
 
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name) {
   ReferenceScan scan;
-  std::set<int>& with_households = scan.with_households;
+  std::vector<char>& holds = scan.holds;
   auto add = [&](long line, const char* kind, const std::string& message) {
     scan.findings.push_back({name, line, kind, message, 1});
   };
@@ -108,7 +108,7 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
         }
       }
     }
-    if (any && number >= 0 && number <= kMaxReference) with_households.insert(number);
+    if (any && number >= 0 && number <= kMaxReference) holds[static_cast<size_t>(number)] = 1;
   }
   return scan;
 }

@@ -1,5 +1,6 @@
 // Checks of the zonal files: area types, households and employment, record by record and in their
 // counts and zone order.
+#include <algorithm>
 #include <string>
 
 #include "check/inputs.h"
@@ -117,7 +118,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               "area type " + std::to_string(type) + " of zone " + std::to_string(zone) +
                   " is not one of 0-5: the run will stop at this zone" +
                   (type > 5 ? " (\"is illegal area type\")" : " (subscript out of range)"));
-    z.area_type[zone] = type;
+    if (zone <= 5000) z.area_type[static_cast<size_t>(zone)] = type;
   }
 }
 
@@ -167,6 +168,7 @@ void check_households(Findings& out, const AltContext& c, Zonal& z) {
   if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA1B.altin NOT PRESENT\"")) return;
   static const RecordColumns columns({&layouts::household}, "household record");
   InputFile in(c.dir, name);
+  z.households.reserve(static_cast<size_t>(std::max(c.alt.ZONESI, 0)));
   ZoneData d;
   auto zone_of = [&](std::string_view line, const Where& where) {
     int32_t v[10];
@@ -189,11 +191,12 @@ void check_employment(Findings& out, const AltContext& c, Zonal& z) {
     int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
     return zone;
   };
+  z.jobs.reserve(static_cast<size_t>(std::max(c.alt.ZONESI, 0)));
   auto take = [&](std::string_view line, const Where& where) {
     int32_t zone, jobs;
     int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
     int_fields(layouts::employment, line, where, 26, 6, 1, 5, &jobs);
-    z.jobs[zone] = {jobs, where.line};
+    z.jobs.push_back({zone, jobs, where.line});
   };
   if (!zone_records(out, c, in, columns, "ZDATA2", zone_of, take)) return;
   // The file serves every alternative of the area: the records up to the most internal zones of

@@ -33,9 +33,11 @@ std::string number(double v) {
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
   const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(n / 2), v.end());
+  const double upper = v[n / 2];
+  if (n % 2) return upper;
+  return (*std::max_element(v.begin(), v.begin() + static_cast<long>(n / 2)) + upper) / 2;
 }
 
 long long measure(const ZoneData& d, int m, int k) {
@@ -44,7 +46,7 @@ long long measure(const ZoneData& d, int m, int k) {
 
 }  // namespace
 
-void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::set<int>& references,
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
                  const std::set<int>& rated_area_types) {
   const std::string households = file_name(c.files.FZDATA1B);
 
@@ -131,8 +133,8 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::
     int silent = 0, first = 0;
     for (const ZoneData& d : z.households) {
       if (d.hh[0] + d.hh[1] <= 0) continue;
-      const bool named = references.count(d.reference) > 0;
-      const bool empty = c.base ? named && !references.count(d.zone) : !named && !references.count(0);
+      const bool named = references.with_households(d.reference);
+      const bool empty = c.base ? named && !references.with_households(d.zone) : !named && !references.with_households(0);
       if (empty && silent++ == 0) first = d.zone;
     }
     if (silent > 0)
@@ -148,13 +150,13 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const std::
   // Employment that no rate attracts trips to.
   if (!rated_area_types.empty()) {
     const std::string employment = file_name(c.files.FZDATA2);
-    for (const auto& [zone, jobs] : z.jobs) {
-      if (jobs.first <= 0) continue;
-      auto at = z.area_type.find(zone);
-      const int type = at == z.area_type.end() ? 5 : at->second;
+    for (const Zonal::Jobs& j : z.jobs) {
+      const int zone = j.zone;
+      if (j.total <= 0) continue;
+      const int type = zone >= 1 && zone <= 5000 ? z.area_type[static_cast<size_t>(zone)] : 5;
       if (type < 0 || type > 5 || rated_area_types.count(type)) continue;
-      out.add(employment, jobs.second, "no-rates",
-              "zone " + std::to_string(zone) + " has " + std::to_string(jobs.first) + " jobs, but the rate file gives no "
+      out.add(employment, j.line, "no-rates",
+              "zone " + std::to_string(zone) + " has " + std::to_string(j.total) + " jobs, but the rate file gives no "
               "attraction rates for its area type " + std::to_string(type) + ": they attract no trips");
     }
   }
