@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@
 namespace mirab65 {
 
 struct State;
+namespace omx {
+class SparseFile;
+}
 
 namespace exports {
 
@@ -29,11 +33,12 @@ struct Formats {
   static Formats built_in();
 };
 
-// The files of one alternative, written as the run goes: the household table as soon as the
-// stratification is done and the OMX file as soon as the school step is, each on a thread of its
-// own beside the steps that follow (which do not write the tables they read: the zones' cells and
-// households, the school trip records), and the others when the alternative has ended. A file
-// that cannot be written is a Diagnostic naming it, out of `finish`.
+// The files of one alternative, written as the run goes, each of the first two on a thread of its
+// own beside the steps that follow (which do not write the tables those threads read: the zones'
+// cells and households, the school trip records): the household table as soon as the
+// stratification is done; the OMX file made then too and its matrices written as soon as the
+// school step is done; the others when the alternative has ended. A file that cannot be written
+// is a Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(std::filesystem::path dir, Formats formats);
@@ -51,7 +56,9 @@ class AlternativeWriter {
   Formats formats_;
   std::future<void> households_;
   std::future<std::vector<std::string>> matrices_;  // the warnings of the OMX file
-  std::vector<std::filesystem::path> started_;      // the files of the threads
+  std::promise<bool> schools_;  // to the OMX thread: true once the school step is done, false if never
+  bool schools_told_ = false;
+  std::vector<std::filesystem::path> started_;  // the files of the threads
 };
 
 // Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written
@@ -86,6 +93,21 @@ void write_school_trips(const State& s, const std::filesystem::path& dir, const 
 // ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
 void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
                            std::vector<std::string>& warnings);
+// The same in two goes: the file with its zone lookup made as soon as the alternative's zones
+// are known, the matrices written once the school step is done. Destroyed before `write`, it
+// leaves no file.
+class SchoolMatrices {
+ public:
+  SchoolMatrices(const State& s, const std::filesystem::path& dir, std::string name);
+  ~SchoolMatrices();
+  SchoolMatrices(const SchoolMatrices&) = delete;
+  SchoolMatrices& operator=(const SchoolMatrices&) = delete;
+  void write(const State& s, std::vector<std::string>& warnings);
+
+ private:
+  std::string name_;
+  std::unique_ptr<omx::SparseFile> file_;
+};
 // The JSON file (only where Formats::built_in().json).
 void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 

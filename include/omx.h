@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,28 @@ void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
 // of the file grow with the chunks that hold a cell, not with rows x cols.
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups);
+
+// The same file of sparse matrices made in two goes: the file with its attributes and lookups
+// when the object is made, the matrices once they are known. Making the file is most of the time
+// of a small one (the HDF5 library starts, the file is created), so it can be done ahead, on
+// another thread, while the matrices are still being worked out. Until `write` has completed the
+// file has its temporary name; an object destroyed before that removes it. Throws as write_file
+// does: the constructor for the file, its shape and its lookups, `write` for the matrices.
+class SparseFile {
+ public:
+  SparseFile(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Lookup>& lookups);
+  ~SparseFile();
+  SparseFile(const SparseFile&) = delete;
+  SparseFile& operator=(const SparseFile&) = delete;
+
+  // Writes the matrices, closes the file and renames it; once only.
+  void write(const std::vector<SparseMatrix>& matrices);
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+  // Closes what is open and removes the temporary file.
+  void discard();
+};
 
 }  // namespace mirab65::omx

@@ -64,7 +64,9 @@ for entry in dirs:
         # copy, one after the other so that all meet the machine in the same state.
         for name, args in variants:
             shutil.rmtree(run_dir, ignore_errors=True)
-            shutil.copytree(inputs, run_dir)
+            # The inputs linked, not copied: the copies' writing back to the disk would land in
+            # the runs that follow. The run only reads them.
+            shutil.copytree(inputs, run_dir, copy_function=os.link)
             t, cpu_t, rss, status = timed([binary] + args, run_dir)
             if status != 0:
                 sys.exit('%s: mirab65 %s ended with exit status %d' % (run_dir, ' '.join(args), status))

@@ -45,6 +45,7 @@ AlternativeWriter::AlternativeWriter(std::filesystem::path dir, Formats formats)
     : dir_(std::move(dir)), formats_(formats) {}
 
 AlternativeWriter::~AlternativeWriter() {
+  if (matrices_.valid() && !schools_told_) schools_.set_value(false);
   if (started_.empty()) return;
   if (households_.valid()) households_.wait();
   if (matrices_.valid()) matrices_.wait();
@@ -55,25 +56,33 @@ AlternativeWriter::~AlternativeWriter() {
 }
 
 // The household table is the largest by far (56 rows per internal zone, each with two
-// single-precision values to turn into text); it needs nothing the later steps make.
+// single-precision values to turn into text); it needs nothing the later steps make. Making the
+// OMX file (starting the HDF5 library, creating the file) takes longer than writing its
+// matrices, so it is done now too, and the matrices are written as soon as the school step is
+// done.
 void AlternativeWriter::stratified(const State& s) {
   const std::string name = export_name(s.alt.AREA, s.alt.YRALT, "households.csv");
   started_.push_back(dir_ / platform::path_of(name));
   households_ = std::async(std::launch::async, [this, &s, name] { write_households(s, dir_, name); });
-}
-
-void AlternativeWriter::schools_assigned(const State& s) {
-  const std::string name = export_name(s.alt.AREA, s.alt.YRALT, "school_trips.omx");
   if (!formats_.omx) return;
-  started_.push_back(dir_ / platform::path_of(name));
-  matrices_ = std::async(std::launch::async, [this, &s, name] {
+  const std::string omx = export_name(s.alt.AREA, s.alt.YRALT, "school_trips.omx");
+  started_.push_back(dir_ / platform::path_of(omx));
+  matrices_ = std::async(std::launch::async, [this, &s, omx, schools = schools_.get_future()]() mutable {
     std::vector<std::string> warnings;
-    write_school_matrices(s, dir_, name, warnings);
+    SchoolMatrices file(s, dir_, omx);
+    if (schools.get()) file.write(s, warnings);
     return warnings;
   });
 }
 
+void AlternativeWriter::schools_assigned(const State&) {
+  if (!matrices_.valid() || schools_told_) return;
+  schools_.set_value(true);
+  schools_told_ = true;
+}
+
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
+  schools_assigned(s);  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   write_trip_ends(r, dir_, name("trip_ends.csv"));
   write_auto_ownership(s, dir_, name("auto_ownership.csv"));

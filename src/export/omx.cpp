@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -47,6 +48,16 @@ void write_file(const std::filesystem::path& file, int32_t, int32_t, const std::
                 const std::vector<Lookup>&) {
   fail(file, "cannot write an OMX file: this program was built without the HDF5 library");
 }
+
+struct SparseFile::Open {};
+
+SparseFile::SparseFile(const std::filesystem::path& file, int32_t, int32_t, const std::vector<Lookup>&) {
+  fail(file, "cannot write an OMX file: this program was built without the HDF5 library");
+}
+
+SparseFile::~SparseFile() = default;
+
+void SparseFile::write(const std::vector<SparseMatrix>&) {}
 
 #else
 
@@ -192,9 +203,8 @@ void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t co
   check_lookups_and_directory(file, rows, cols, lookups);
 }
 
-void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t cols,
-                     const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups) {
-  check_shape(file, rows, cols);
+void check_sparse_matrices(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                           const std::vector<SparseMatrix>& matrices) {
   check_matrix_names(file, matrices);
   for (const SparseMatrix& m : matrices)
     for (size_t i = 0; i < m.cells.size(); ++i) {
@@ -204,6 +214,12 @@ void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t co
                        ", column " + std::to_string(c.col) + ") is outside the " + std::to_string(rows) + " x " +
                        std::to_string(cols) + " matrix");
     }
+}
+
+void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                     const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups) {
+  check_shape(file, rows, cols);
+  check_sparse_matrices(file, rows, cols, matrices);
   check_lookups_and_directory(file, rows, cols, lookups);
 }
 
@@ -366,14 +382,21 @@ void write_lookups(const Writer& w, hid_t lookup, const std::vector<Lookup>& loo
   }
 }
 
-template <typename WriteMatrices>
-void write_contents(const Writer& w, const std::filesystem::path& path, int32_t rows, int32_t cols,
-                    const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
-  Handle file(w.need(H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create the file"),
-              H5Fclose);
+hid_t create_file(const Writer& w, const std::filesystem::path& path) {
+  return w.need(H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create the file");
+}
+
+void write_root_attributes(const Writer& w, hid_t file, int32_t rows, int32_t cols) {
   write_version(w, file);
   const int shape[2] = {rows, cols};
   w.need_ok(H5LTset_attribute_int(file, "/", "SHAPE", shape, 2), "write the SHAPE attribute");
+}
+
+template <typename WriteMatrices>
+void write_contents(const Writer& w, const std::filesystem::path& path, int32_t rows, int32_t cols,
+                    const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
+  Handle file(create_file(w, path), H5Fclose);
+  write_root_attributes(w, file, rows, cols);
   {
     Handle data(make_group(w, file, "data"), H5Gclose);
     write_matrices(w, data);
@@ -385,30 +408,47 @@ void write_contents(const Writer& w, const std::filesystem::path& path, int32_t 
   w.need_ok(file.close(), "finish writing the file");
 }
 
-// Writes the file under a temporary name and renames it when complete.
-template <typename WriteMatrices>
-void write_whole_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
-                      const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
-  QuietErrors quiet;
-  Writer w(file);
+// The temporary name a file is written under. A file of that name left by a write that was
+// killed goes; anything else of that name is not the writer's to remove, and creating the file
+// over it fails.
+std::filesystem::path partial_name(const std::filesystem::path& file) {
   std::filesystem::path partial = file;
   partial += ".partial";
   std::error_code ec;
-  // A file of that name left by a write that was killed goes; anything else of that name is
-  // not the writer's to remove, and creating the file over it fails.
   if (std::filesystem::is_regular_file(partial, ec)) std::filesystem::remove(partial, ec);
-  try {
-    write_contents(w, partial, rows, cols, write_matrices, lookups);
-  } catch (...) {
-    if (std::filesystem::is_regular_file(partial, ec)) std::filesystem::remove(partial, ec);
-    throw;
-  }
+  return partial;
+}
+
+void remove_partial(const std::filesystem::path& partial) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(partial, ec)) std::filesystem::remove(partial, ec);
+}
+
+// The complete file takes its name.
+void rename_complete(const std::filesystem::path& partial, const std::filesystem::path& file) {
+  std::error_code ec;
   std::filesystem::rename(partial, file, ec);
   if (ec) {
     const std::string cause = ec.message();
     std::filesystem::remove(partial, ec);
     fail(file, "cannot replace the file with the one written: " + cause);
   }
+}
+
+// Writes the file under a temporary name and renames it when complete.
+template <typename WriteMatrices>
+void write_whole_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                      const WriteMatrices& write_matrices, const std::vector<Lookup>& lookups) {
+  QuietErrors quiet;
+  Writer w(file);
+  const std::filesystem::path partial = partial_name(file);
+  try {
+    write_contents(w, partial, rows, cols, write_matrices, lookups);
+  } catch (...) {
+    remove_partial(partial);
+    throw;
+  }
+  rename_complete(partial, file);
 }
 
 }  // namespace
@@ -423,9 +463,66 @@ void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols, c
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups) {
   check_arguments(file, rows, cols, matrices, lookups);
-  write_whole_file(
-      file, rows, cols, [&](const Writer& w, hid_t data) { write_sparse_matrices(w, data, rows, cols, matrices); },
-      lookups);
+  SparseFile(file, rows, cols, lookups).write(matrices);
+}
+
+// The file made ahead: open under its temporary name, with /data open for the matrices.
+struct SparseFile::Open {
+  Open(const std::filesystem::path& file, int32_t rows, int32_t cols)
+      : file(file), partial(partial_name(file)), w(file), rows(rows), cols(cols) {}
+  std::filesystem::path file, partial;
+  Writer w;
+  int32_t rows, cols;
+  std::optional<Handle> id, data;
+};
+
+void SparseFile::discard() {
+  const std::filesystem::path partial = open_->partial;
+  open_.reset();
+  remove_partial(partial);
+}
+
+SparseFile::SparseFile(const std::filesystem::path& file, int32_t rows, int32_t cols,
+                       const std::vector<Lookup>& lookups) {
+  check_shape(file, rows, cols);
+  check_lookups_and_directory(file, rows, cols, lookups);
+  QuietErrors quiet;
+  open_ = std::make_unique<Open>(file, rows, cols);
+  try {
+    Open& o = *open_;
+    o.id.emplace(create_file(o.w, o.partial), H5Fclose);
+    write_root_attributes(o.w, *o.id, rows, cols);
+    o.data.emplace(make_group(o.w, *o.id, "data"), H5Gclose);
+    Handle lookup(make_group(o.w, *o.id, "lookup"), H5Gclose);
+    write_lookups(o.w, lookup, lookups);
+  } catch (...) {
+    discard();
+    throw;
+  }
+}
+
+SparseFile::~SparseFile() {
+  if (!open_) return;
+  QuietErrors quiet;
+  discard();
+}
+
+void SparseFile::write(const std::vector<SparseMatrix>& matrices) {
+  if (!open_) throw std::logic_error("an OMX file's matrices are written once");
+  Open& o = *open_;
+  check_sparse_matrices(o.file, o.rows, o.cols, matrices);
+  QuietErrors quiet;
+  try {
+    write_sparse_matrices(o.w, *o.data, o.rows, o.cols, matrices);
+    o.data.reset();
+    o.w.need_ok(o.id->close(), "finish writing the file");
+  } catch (...) {
+    discard();
+    throw;
+  }
+  const std::filesystem::path partial = o.partial, file = o.file;
+  open_.reset();
+  rename_complete(partial, file);
 }
 
 #endif

@@ -1,5 +1,6 @@
 // The public school trips as an OMX matrix file: one matrix per school type and one of all of
 // them, origin zone by school zone, over all zones 1 to ZONESA, with the zone numbers as lookup.
+#include <algorithm>
 #include <stdexcept>
 
 #include "errors.h"
@@ -10,8 +11,34 @@
 
 namespace mirab65::exports {
 
-void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
-                           std::vector<std::string>& warnings) {
+namespace {
+
+// A failure of the OMX writer names the file: a Diagnostic.
+template <typename Do>
+void as_diagnostic(Do what) {
+  try {
+    what();
+  } catch (const std::runtime_error& e) {
+    throw Diagnostic(e.what());
+  }
+}
+
+}  // namespace
+
+SchoolMatrices::SchoolMatrices(const State& s, const std::filesystem::path& dir, std::string name)
+    : name_(std::move(name)) {
+  const int zones = s.alt.ZONESA;
+  std::vector<int32_t> numbers(static_cast<size_t>(std::max(zones, 0)));
+  for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
+  as_diagnostic([&] {
+    file_ = std::make_unique<omx::SparseFile>(dir / platform::path_of(name_), zones, zones,
+                                              std::vector<omx::Lookup>{{"zone", std::move(numbers)}});
+  });
+}
+
+SchoolMatrices::~SchoolMatrices() = default;
+
+void SchoolMatrices::write(const State& s, std::vector<std::string>& warnings) {
   const int zones = s.alt.ZONESA;
   std::vector<omx::SparseMatrix> matrices{
       {"grade_school", {}}, {"middle_school", {}}, {"high_school", {}}, {"all_schools", {}}};
@@ -26,21 +53,20 @@ void write_school_matrices(const State& s, const std::filesystem::path& dir, con
     matrices[static_cast<size_t>(t.type - 1)].cells.push_back(cell);
     matrices[3].cells.push_back(cell);
   }
-  std::vector<int32_t> numbers(static_cast<size_t>(zones));
-  for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
-  try {
-    omx::write_file(dir / platform::path_of(name), zones, zones, matrices, {{"zone", std::move(numbers)}});
-  } catch (const std::runtime_error& e) {
-    throw Diagnostic(e.what());
-  }
+  as_diagnostic([&] { file_->write(matrices); });
   if (outside > 0) {
     const std::string range = " outside 1 to " + std::to_string(zones);
-    warnings.push_back(name + ": " +
+    warnings.push_back(name_ + ": " +
                        (outside == 1 ? "1 school trip record goes to a school zone" + range + " and is"
                                      : std::to_string(outside) + " school trip records go to school zones" + range +
                                            " and are") +
                        " left out of the matrices (the CSV table has every record)");
   }
+}
+
+void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+                           std::vector<std::string>& warnings) {
+  SchoolMatrices(s, dir, name).write(s, warnings);
 }
 
 }  // namespace mirab65::exports

@@ -633,5 +633,25 @@ TEST(ExportRun, AreaCodeWithABlankKeepsItInTheFileNames) {
   EXPECT_EQ(read_csv(dir.path() / "out" / "X _35A_trip_ends.csv").rows.size(), 6u);
 }
 
+// An alternative that stops after its exports have begun (here the second, whose school file is
+// missing, after its stratification) leaves none of its files, not even half-written ones; the
+// files of the alternative before it stay.
+TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
+  TempDir dir;
+  copy_region(dir.path());
+  fs::remove(dir.path() / "SCHOOL.40B");
+  const RunResult r = run_program(dir, {"--no-check", "--export", "out", "RUN.CTL"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  std::set<std::string> first, second;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("XY_35A_", 0) == 0) first.insert(name);
+    else if (name != "summary.html") second.insert(name);
+  }
+  EXPECT_EQ(second, std::set<std::string>());
+  EXPECT_TRUE(first.count("XY_35A_households.csv"));
+  EXPECT_EQ(first.count("XY_35A_school_trips.omx"), exports::Formats::built_in().omx ? 1u : 0u);
+}
+
 }  // namespace
 }  // namespace mirab65
