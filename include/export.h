@@ -42,7 +42,8 @@ struct Formats {
 class AlternativeWriter {
  public:
   AlternativeWriter(std::filesystem::path dir, Formats formats);
-  // An alternative that did not reach `finish`: waits for the threads and removes what they wrote.
+  // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
+  // the threads and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
@@ -58,7 +59,7 @@ class AlternativeWriter {
   std::future<std::vector<std::string>> matrices_;  // the warnings of the OMX file
   std::promise<bool> schools_;  // to the OMX thread: true once the school step is done, false if never
   bool schools_told_ = false;
-  std::vector<std::filesystem::path> started_;  // the files of the threads
+  std::vector<std::filesystem::path> started_;  // the files begun, all removed unless finish completes
 };
 
 // Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written

@@ -51,7 +51,7 @@ AlternativeWriter::~AlternativeWriter() {
   if (matrices_.valid()) matrices_.wait();
   for (const std::filesystem::path& file : started_) {
     std::error_code ec;
-    std::filesystem::remove(file, ec);
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);  // not what stood in its way
   }
 }
 
@@ -84,10 +84,16 @@ void AlternativeWriter::schools_assigned(const State&) {
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned(s);  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
-  write_trip_ends(r, dir_, name("trip_ends.csv"));
-  write_auto_ownership(s, dir_, name("auto_ownership.csv"));
-  write_zero_auto(s, dir_, name("zero_auto.csv"));
-  write_school_trips(s, dir_, name("school_trips.csv"));
+  // Each file is taken back, with the others, should a later one fail.
+  const auto begin = [&](std::string_view what) {
+    const std::string file = name(what);
+    started_.push_back(dir_ / platform::path_of(file));
+    return file;
+  };
+  write_trip_ends(r, dir_, begin("trip_ends.csv"));
+  write_auto_ownership(s, dir_, begin("auto_ownership.csv"));
+  write_zero_auto(s, dir_, begin("zero_auto.csv"));
+  write_school_trips(s, dir_, begin("school_trips.csv"));
   // The files of the threads, once they are done; a diagnostic of theirs comes out of get().
   if (matrices_.valid())
     for (std::string& w : matrices_.get()) warnings.push_back(std::move(w));
@@ -95,7 +101,7 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
     warnings.push_back(name("school_trips.omx") +
                        " is not written: this program was built without the HDF5 library (see mirab65 --version)");
   if (formats_.json)
-    write_summary(r, dir_, name("summary.json"));
+    write_summary(r, dir_, begin("summary.json"));
   else
     warnings.push_back(name("summary.json") +
                        " is not written: this program was built without the JSON library (see mirab65 --version)");

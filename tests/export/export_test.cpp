@@ -149,6 +149,10 @@ TEST(ExportFiles, FileThatCannotBeWrittenIsADiagnosticNamingIt) {
     const std::string d = diagnostic_of([&] { exports::write_alternative(a.s, a.r, out.path(), warnings); });
     EXPECT_NE(d.find(name), std::string::npos) << d;
     EXPECT_NE(d.find("cannot"), std::string::npos) << d;
+    // The alternative's other files are taken back; the directory in the way stays.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{name});
   }
 }
 
