@@ -33,17 +33,18 @@ struct Formats {
   static Formats built_in();
 };
 
-// The files of one alternative, written as the run goes, each of the first two on a thread of its
-// own beside the steps that follow (which do not write the tables those threads read: the zones'
-// cells and households, the school trip records): the household table as soon as the
-// stratification is done; the OMX file made then too and its matrices written as soon as the
-// school step is done; the others when the alternative has ended. A file that cannot be written
-// is a Diagnostic naming it, out of `finish`.
+// The files of one alternative, written as the run goes. One thread of the alternative's own,
+// started once the stratification is done, writes the household table, makes the OMX file, waits
+// for the school step and then writes the school trip matrices, the school trip table and the
+// zero-auto table: each from tables that no later step writes (the zones' cells and households,
+// the school trip records, the zero-auto productions). The other files are written when the
+// alternative has ended. A file that cannot be written is a Diagnostic naming it, out of
+// `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(std::filesystem::path dir, Formats formats);
   // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
-  // the threads and removes every file begun.
+  // the thread and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
@@ -53,11 +54,13 @@ class AlternativeWriter {
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
+  // The name of one of the alternative's files, noted as begun.
+  std::string begin(const State& s, std::string_view what);
+
   std::filesystem::path dir_;
   Formats formats_;
-  std::future<void> households_;
-  std::future<std::vector<std::string>> matrices_;  // the warnings of the OMX file
-  std::promise<bool> schools_;  // to the OMX thread: true once the school step is done, false if never
+  std::future<std::vector<std::string>> worker_;  // the thread, with the warnings of the OMX file
+  std::promise<bool> schools_;  // to the thread: true once the school step is done, false if never
   bool schools_told_ = false;
   std::vector<std::filesystem::path> started_;  // the files begun, all removed unless finish completes
 };
