@@ -191,8 +191,10 @@ status=0
 (cd "$work" && wine "$exe" RUN.CTL >stdout.raw 2>stderr.txt) || status=$?
 last="$(tail -n 2 "$work/stdout.raw")"
 want=$' FILE ATXX_{Year}.DAT NOT PRESENT\n ABNORMAL STOP'
-if [ "$status" = 1 ] && [ "$last" = "$want" ] && ! grep -q $'\r' "$work/stdout.raw" && [ ! -s "$work/stderr.txt" ]; then
-  pass "fatal stop: exit status 1, the console ends with its two lines"
+# Standard error holds the input checker's warnings (the missing file), nothing else.
+if [ "$status" = 1 ] && [ "$last" = "$want" ] && ! grep -q $'\r' "$work/stdout.raw" &&
+  grep -q '^mirab65: warning: ATXY_35.DAT' "$work/stderr.txt" && ! sed 's/\r$//' "$work/stderr.txt" | grep -qv '^mirab65: warning: '; then
+  pass "fatal stop: exit status 1, the console ends with its two lines, the checker warned"
 else
   fail "fatal stop: exit status $status (1 expected), console ends with:"
   echo "$last" | sed 's/^/    /'
