@@ -32,6 +32,7 @@ LAYERS = [
     ('src/run/inout65.cpp', 4, 'model steps'),
     ('src/run/run_control.cpp', 4, 'model steps'),
     ('include/omx.h', 5, 'beside the run'),
+    ('include/omx_parts.h', 5, 'beside the run'),
     ('include/sparse_zlib.h', 5, 'beside the run'),
     ('include/chart.h', 5, 'beside the run'),
     ('include/chart_parts.h', 5, 'beside the run'),
