@@ -7,6 +7,23 @@
 #include <string>
 #include <vector>
 
+// Marks a function that the compiler builds twice, for processors with AVX2 and for the others,
+// the one to run chosen when the program starts (x86-64 Linux, g++ or clang). Not under
+// ThreadSanitizer, whose run-time is not ready when that choice is made.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MIRAB65_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define MIRAB65_THREAD_SANITIZER 1
+#endif
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MIRAB65_THREAD_SANITIZER)
+#define MIRAB65_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MIRAB65_AVX2_CLONES
+#endif
+
 namespace mirab65::platform {
 
 // The command-line arguments after the program name. On Windows they are read from the wide

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform.h"
 #include "record/read.h"
 #include "record/text.h"
 
@@ -27,9 +28,7 @@ std::string_view columns_of(std::string_view line, int first, int width) {
 // Whether every one of the n columns holds a digit or a blank where `in_integer` is 1, and a
 // digit, a blank or a point where `in_real` is 1. Written so that the compiler takes many columns
 // at a time, and on x86-64 Linux in a second version for processors with AVX2.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+MIRAB65_AVX2_CLONES
 bool plain_columns(const unsigned char* p, const unsigned char* in_integer, const unsigned char* in_real, size_t n) {
   unsigned char odd = 0;
   for (size_t c = 0; c < n; ++c) {

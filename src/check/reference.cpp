@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/inputs.h"
+#include "platform.h"
 #include "check/records.h"
 #include "record/input_file.h"
 #include "record/read.h"
@@ -23,9 +24,7 @@ constexpr long kMaxCountedRecords = 99999;
 // Whether the counts hold a character that is neither a digit nor a blank, and whether any count
 // is not 0. Written so that the compiler takes many bytes at a time, and on x86-64 Linux in a
 // second version for processors with AVX2, chosen when the program starts.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+MIRAB65_AVX2_CLONES
 void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
   unsigned char odd = 0, nonzero = 0;
   for (size_t i = 0; i < n; ++i) {
