@@ -13,6 +13,7 @@
 #include "check.h"
 #include "check/findings.h"
 #include "check/records.h"
+#include "../support/example_region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
@@ -26,15 +27,11 @@ using testing::RunResult;
 using testing::run_program;
 using testing::TempDir;
 
-const fs::path kRegion = fs::path(MIRAB65_SOURCE_DIR) / "examples" / "region";
 
 // A copy of the example region.
 struct Region {
   TempDir dir;
-  Region() {
-    for (const auto& e : fs::directory_iterator(kRegion))
-      if (e.path().filename() != "README.md") fs::copy_file(e.path(), dir.path() / e.path().filename());
-  }
+  Region() { testing::copy_example_region(dir.path()); }
   // Changes the lines of a file (its lines end with LF).
   void edit(const std::string& name, const std::function<void(std::vector<std::string>&)>& change) const {
     std::vector<std::string> lines = lf_lines(dir.get(name));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/example_region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
 
@@ -23,7 +24,6 @@ using testing::RunResult;
 using testing::TempDir;
 using testing::run_program;
 
-const fs::path kRegion = fs::path(MIRAB65_SOURCE_DIR) / "examples" / "region";
 const fs::path kExpected = fs::path(MIRAB65_SOURCE_DIR) / "tests" / "e2e" / "expected";
 
 // The report file's title page carries the time of the run on this line (the form-feed line that
@@ -98,14 +98,6 @@ bool has_clock_layout(std::string line) {
          std::isdigit(static_cast<unsigned char>(line[29]));
 }
 
-// The files of the region without its description.
-std::set<std::string> input_names() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kRegion))
-    if (entry.is_regular_file() && entry.path().filename() != "README.md") names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Every file the run leaves. The files named by area code hold the second alternative (40B), which
 // rewrites those of the first; ZAP.TEM holds the zones of both.
 const std::vector<std::string> kOutputs = {"PRODS.XY",  "ATTRS.XY",  "PBSCH.XY",      "SCHOOLXY.ERR",
@@ -116,7 +108,7 @@ struct ExampleRun {
   TempDir dir;
   RunResult result;
   ExampleRun() {
-    for (const std::string& name : input_names()) fs::copy_file(kRegion / name, dir.path() / name);
+    testing::copy_example_region(dir.path());
     result = run_program(dir, {"RUN.CTL"});
   }
 };
@@ -178,7 +170,8 @@ TEST(ExampleRegion, ClockLayoutCheckRejectsOtherShapes) {
 TEST(ExampleRegion, WorkFilesAreDeletedAndNoOtherFileAppears) {
   const ExampleRun& run = example_run();
   for (const char* work : {"STP60.TEM", "HH.TEM", "AUTO.TEM"}) EXPECT_FALSE(run.dir.has(work)) << work;
-  std::set<std::string> want = input_names();
+  const std::vector<std::string> inputs = testing::example_inputs();
+  std::set<std::string> want(inputs.begin(), inputs.end());
   want.insert(kOutputs.begin(), kOutputs.end());
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(run.dir.path())) left.insert(entry.path().filename().string());
@@ -188,8 +181,7 @@ TEST(ExampleRegion, WorkFilesAreDeletedAndNoOtherFileAppears) {
 TEST(ExampleRegion, RunFromAnotherDirectoryWithDashCWritesTheSameFiles) {
   TempDir top, elsewhere;
   const fs::path region = top.path() / "region";
-  fs::create_directories(region);
-  for (const std::string& name : input_names()) fs::copy_file(kRegion / name, region / name);
+  testing::copy_example_region(region);
   const RunResult r = run_program(elsewhere, {"-C", region.string(), "RUN.CTL"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");

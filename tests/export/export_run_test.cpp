@@ -28,6 +28,7 @@
 #endif
 
 #include "export.h"
+#include "../support/example_region.h"
 #include "../support/region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
@@ -42,17 +43,11 @@ using testing::RunResult;
 using testing::run_program;
 using testing::TempDir;
 
-const fs::path kRegion = fs::path(MIRAB65_SOURCE_DIR) / "examples" / "region";
+const fs::path kRegion = testing::example_region_dir();
 const fs::path kExpected = fs::path(MIRAB65_SOURCE_DIR) / "tests" / "e2e" / "expected";
 const std::vector<std::string> kLegacyOutputs = {"PRODS.XY",  "ATTRS.XY",  "PBSCH.XY",      "SCHOOLXY.ERR",
                                                  "A1DECK.XY", "GENXY.OUT", "hhcellsXY.txt", "ZAP.TEM"};
 constexpr size_t kClockLine = 19;  // the report's line that holds the time of the run
-
-void copy_region(const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& entry : fs::directory_iterator(kRegion))
-    if (entry.path().filename() != "README.md") fs::copy_file(entry.path(), to / entry.path().filename());
-}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,9 +75,9 @@ struct Runs {
   TempDir dir;
   RunResult exported, first;
   Runs() {
-    copy_region(dir.path() / "both");
+    testing::copy_example_region(dir.path() / "both");
     exported = run_program_in(dir.path() / "both", {"--export", "out", "RUN.CTL"});
-    copy_region(dir.path() / "first");
+    testing::copy_example_region(dir.path() / "first");
     const std::vector<std::string> control = testing::lf_lines(read_file(kRegion / "RUN.CTL"));
     std::string first;
     for (size_t n = 0; n < 6; ++n) first += control[n] + "\n";
@@ -638,7 +633,7 @@ TEST(ExportRun, AreaCodeWithABlankKeepsItInTheFileNames) {
 // files of the alternative before it stay.
 TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
   TempDir dir;
-  copy_region(dir.path());
+  testing::copy_example_region(dir.path());
   fs::remove(dir.path() / "SCHOOL.40B");
   const RunResult r = run_program(dir, {"--no-check", "--export", "out", "RUN.CTL"});
   EXPECT_EQ(r.status, 2) << r.err;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/example_region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
@@ -24,6 +25,7 @@
 namespace mirab65 {
 namespace {
 
+using testing::example_inputs;
 using testing::RunResult;
 using testing::run_program;
 using testing::TempDir;
@@ -40,20 +42,10 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-const fs::path kExample = fs::path(MIRAB65_SOURCE_DIR) / "examples" / "region";
-
-std::vector<std::string> example_inputs() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(kExample))
-    if (e.path().filename() != "README.md") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct Region {
   TempDir dir;
   Region() {
-    for (const auto& name : example_inputs()) fs::copy_file(kExample / name, dir.path() / name);
+    testing::copy_example_region(dir.path());
   }
 
   std::string get(const std::string& name) const { return dir.get(name); }
