@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "input/input.h"
 #include "record/text.h"
-#include "state.h"
+#include "model/state.h"
 #include "../tests/support/temp_dir.h"
 
 namespace {

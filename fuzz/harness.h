@@ -13,15 +13,15 @@
 
 #include "../tests/support/region.h"
 #include "../tests/support/temp_dir.h"
-#include "alternative.h"
-#include "balance.h"
-#include "driver.h"
+#include "control/control.h"
+#include "balance/balance.h"
+#include "run/driver.h"
 #include "record/text.h"
-#include "input.h"
-#include "reports.h"
-#include "state.h"
-#include "stratify.h"
-#include "tripgen.h"
+#include "input/input.h"
+#include "reports/reports.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65::fuzz {
 

@@ -1,57 +1,40 @@
 #!/usr/bin/env python3
 """check_layers.py [ROOT]: checks that the program's includes follow its layers.
 
-Every header of include/ and every source of src/ belongs to a layer (LAYERS below, lowest
-first; docs/architecture.md draws the same picture). A file may include the headers of its own
-layer and of the layers below it, never one above, and no two headers may include each other,
-directly or through others. Prints every fault and exits 1 when there is one."""
+The program is one folder per module under src/, each header beside its source, and an include
+names the module's folder ("record/read.h"). Every module belongs to a layer (LAYERS below, lowest
+first; docs/architecture.md draws the same picture). A file, header or source, may include the
+headers of its own layer and of the layers below it, never one above; and no two modules may
+include each other, directly or through others, even within one layer. Prints every fault and
+exits 1 when there is one."""
 import os
 import re
 import sys
 
-# Layer of a file by the start of its path, the longest match taking precedence.
-LAYERS = [
-    ('include/platform.h', 0, 'platform'),
-    ('include/errors.h', 0, 'errors'),
-    ('src/platform/', 0, 'platform'),
-    ('include/record/', 1, 'record layer'),
-    ('src/record/', 1, 'record layer'),
-    ('include/table.h', 2, 'checked tables'),
-    ('include/alternative.h', 3, 'model steps'),
-    ('include/input.h', 3, 'model steps'),
-    ('include/stratify.h', 3, 'model steps'),
-    ('include/tripgen.h', 3, 'model steps'),
-    ('include/balance.h', 3, 'model steps'),
-    ('include/reports.h', 3, 'model steps'),
-    ('include/state.h', 4, 'state'),
-    ('src/input/', 4, 'model steps'),
-    ('src/stratify/', 4, 'model steps'),
-    ('src/tripgen/', 4, 'model steps'),
-    ('src/balance/', 4, 'model steps'),
-    ('src/reports/', 4, 'model steps'),
-    ('src/run/inout65.cpp', 4, 'model steps'),
-    ('src/run/run_control.cpp', 4, 'model steps'),
-    ('include/omx.h', 5, 'beside the run'),
-    ('include/omx_parts.h', 5, 'beside the run'),
-    ('include/sparse_zlib.h', 5, 'beside the run'),
-    ('include/chart.h', 5, 'beside the run'),
-    ('include/chart_parts.h', 5, 'beside the run'),
-    ('include/cli.h', 5, 'beside the run'),
-    ('include/check.h', 5, 'beside the run'),
-    ('include/check/', 5, 'beside the run'),
-    ('include/results.h', 5, 'beside the run'),
-    ('include/export.h', 5, 'beside the run'),
-    ('include/summary.h', 5, 'beside the run'),
-    ('include/summary_parts.h', 5, 'beside the run'),
-    ('src/cli/', 5, 'beside the run'),
-    ('src/check/', 5, 'beside the run'),
-    ('src/export/', 5, 'beside the run'),
-    ('src/summary/', 5, 'beside the run'),
-    ('include/driver.h', 6, 'driver'),
-    ('src/run/driver.cpp', 6, 'driver'),
-    ('src/run/command_line.cpp', 6, 'driver'),
-    ('src/run/main.cpp', 7, 'main'),
-]
+# Layer of each module folder of src/, lowest first.
+LAYERS = {
+    'platform': (0, 'platform'),
+    'base': (0, 'base'),
+    'record': (1, 'record layer'),
+    'model': (2, 'model tables'),
+    'control': (3, 'model steps'),
+    'input': (3, 'model steps'),
+    'stratify': (3, 'model steps'),
+    'tripgen': (3, 'model steps'),
+    'balance': (3, 'model steps'),
+    'reports': (3, 'model steps'),
+    'omx': (4, 'beside the run'),
+    'chart': (4, 'beside the run'),
+    'cli': (4, 'beside the run'),
+    'check': (4, 'beside the run'),
+    'export': (4, 'beside the run'),
+    'summary': (4, 'beside the run'),
+    'run': (5, 'driver'),
+}
+# Files whose layer differs from their folder's.
+FILE_LAYERS = {
+    'src/run/main.cpp': (6, 'main'),
+}
 
 # Headers the build writes (cmake/version.cmake).
 GENERATED = {'version_info.h'}
@@ -59,12 +42,15 @@ GENERATED = {'version_info.h'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def layer_of(path):
-    best = None
-    for prefix, layer, name in LAYERS:
-        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
-            best = (prefix, layer, name)
-    return best
+def module_of(path):
+    parts = path.split('/')
+    return parts[1] if len(parts) > 2 and parts[0] == 'src' else None
+
+
+def layer_of(path, layers, file_layers):
+    if path in file_layers:
+        return file_layers[path]
+    return layers.get(module_of(path))
 
 
 def includes(root, path):
@@ -77,51 +63,79 @@ def includes(root, path):
     return out
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
+def loops(graph):
+    """The loops of a directed graph of module names: its strongly connected components of more
+    than one module, each as a list of modules in a path order."""
+    index, low, stack, on, found = {}, {}, [], set(), []
+
+    def strong(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                strong(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                found.append(sorted(comp))
+
+    for v in sorted(graph):
+        if v not in index:
+            strong(v)
+    return found
+
+
+def check(root, layers=LAYERS, file_layers=FILE_LAYERS):
     files = []
-    for top in ('include', 'src'):
-        for d, _, names in os.walk(os.path.join(root, top)):
-            for name in names:
-                if name.endswith(('.h', '.cpp')):
-                    files.append(os.path.relpath(os.path.join(d, name), root))
+    top = os.path.join(root, 'src')
+    for d, _, names in os.walk(top):
+        for name in names:
+            if name.endswith(('.h', '.cpp')):
+                files.append(os.path.relpath(os.path.join(d, name), root).replace(os.sep, '/'))
     faults = []
     graph = {}
+    where = {}
     for path in sorted(files):
-        own = layer_of(path)
+        own = layer_of(path, layers, file_layers)
         if own is None:
-            faults.append('%s: belongs to no layer (add it to tools/check_layers.py)' % path)
+            faults.append('%s: belongs to no module layer (add its folder to tools/check_layers.py)' % path)
             continue
         for n, inc in includes(root, path):
-            target = 'include/' + inc
             if inc in GENERATED:
                 continue
-            if not os.path.exists(os.path.join(root, target)):
-                faults.append('%s:%d: "%s" is not a header of include/' % (path, n, inc))
+            target = 'src/' + inc
+            if '/' not in inc or not os.path.exists(os.path.join(root, target)):
+                faults.append('%s:%d: "%s" is not a header of a module of src/ named with its folder' % (path, n, inc))
                 continue
-            other = layer_of(target)
+            other = layer_of(target, layers, file_layers)
             if other is None:
                 continue  # reported for the header itself
-            if other[1] > own[1]:
-                faults.append('%s:%d: the %s include "%s" of the %s, a higher layer' % (path, n, own[2], inc, other[2]))
-            if path.startswith('include/'):
-                graph.setdefault(path, []).append(target)
-    # Include loops among the headers.
-    state = {}
+            if other[0] > own[0]:
+                faults.append('%s:%d: the %s include "%s" of the %s, a higher layer' % (path, n, own[1], inc, other[1]))
+            a, b = module_of(path), module_of(target)
+            if a != b:
+                graph.setdefault(a, set()).add(b)
+                where.setdefault((a, b), '%s:%d' % (path, n))
+    for comp in loops(graph):
+        members = set(comp)
+        edges = ['%s -> %s (%s)' % (a, b, where[(a, b)]) for (a, b) in sorted(where) if a in members and b in members]
+        faults.append('loop between modules %s: %s' % (', '.join(comp), '; '.join(edges)))
+    return faults
 
-    def visit(h, trail):
-        state[h] = 1
-        for nxt in graph.get(h, []):
-            if state.get(nxt) == 1:
-                loop = trail[trail.index(nxt):] + [nxt] if nxt in trail else [h, nxt]
-                faults.append('include loop: ' + ' -> '.join(loop))
-            elif nxt not in state:
-                visit(nxt, trail + [nxt])
-        state[h] = 2
 
-    for h in sorted(graph):
-        if h not in state:
-            visit(h, [h])
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
+    faults = check(root)
     for f in faults:
         print(f)
     return 1 if faults else 0

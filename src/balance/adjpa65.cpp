@@ -1,11 +1,11 @@
 // Balancing: regional balance factors, the whole-number productions and attractions of every
 // zone, the production and attraction files, and the listing of both in the report.
-#include "alternative.h"
-#include "balance.h"
+#include "control/control.h"
+#include "balance/balance.h"
 #include "record/input_file.h"
 #include "record/sink.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -4,12 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "balance.h"
+#include "balance/balance.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/sink.h"
 #include "record/text.h"
-#include "state.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -1,6 +1,6 @@
 // The input checker: the control files, then every alternative's files in the order the run opens
 // them, then the checks across files.
-#include "check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <system_error>
 
-#include "alternative.h"
+#include "control/control.h"
 #include "check/findings.h"
 #include "check/inputs.h"
 #include "check/records.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"

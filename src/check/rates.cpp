@@ -6,11 +6,11 @@
 
 #include "check/inputs.h"
 #include "check/records.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
-#include "stratify.h"
+#include "stratify/stratify.h"
 
 namespace mirab65::check {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/read.h"
 #include "record/text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "check/inputs.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "check/records.h"
 #include "record/input_file.h"
 #include "record/read.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "balance.h"
+#include "balance/balance.h"
 #include "check/inputs.h"
 #include "check/records.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
-#include "tripgen.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65::check {
 

@@ -5,7 +5,7 @@
 
 #include "check/inputs.h"
 #include "check/records.h"
-#include "input.h"
+#include "input/input.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/inputs.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/text.h"
 
 namespace mirab65::check {

@@ -1,11 +1,8 @@
 // The command line: options before the run control file name, then the legacy arguments.
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <string_view>
 
-#include "export.h"
-#include "omx.h"
-#include "version_info.h"
 
 namespace mirab65::cli {
 
@@ -119,16 +116,5 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
 }
 
 std::string help_text() { return kHelp; }
-
-std::string version_text() {
-  std::string text = "mirab65 " MIRAB65_VERSION;
-  const std::string describe = MIRAB65_GIT_DESCRIBE;
-  if (!describe.empty()) text += " (" + describe + ")";
-  text += "\n";
-  text += std::string("OMX export: ") + (omx::available() ? "built in" : "not built in (no HDF5 library)") + "\n";
-  text += std::string("JSON export: ") + (exports::Formats::built_in().json ? "built in" : "not built in (no JSON library)") +
-          "\n";
-  return text;
-}
 
 }  // namespace mirab65::cli

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
-#include "export.h"
-#include "platform.h"
-#include "state.h"
-#include "tripgen.h"
+#include "base/errors.h"
+#include "export/export.h"
+#include "platform/platform.h"
+#include "model/state.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65::exports {
 

@@ -1,12 +1,12 @@
 // The files of one alternative for today's tools: their names, and which of them this build
 // writes.
-#include "export.h"
+#include "export/export.h"
 
 #include <future>
 
-#include "omx.h"
-#include "platform.h"
-#include "state.h"
+#include "omx/omx.h"
+#include "platform/platform.h"
+#include "model/state.h"
 
 namespace mirab65::exports {
 

@@ -2,11 +2,11 @@
 // the statistics figures are made exactly as the statistics page makes them.
 #include <system_error>
 
-#include "export.h"
-#include "platform.h"
+#include "export/export.h"
+#include "platform/platform.h"
 #include "record/text.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65::exports {
 

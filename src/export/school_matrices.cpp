@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "errors.h"
-#include "export.h"
-#include "omx.h"
-#include "platform.h"
-#include "state.h"
+#include "base/errors.h"
+#include "export/export.h"
+#include "omx/omx.h"
+#include "platform/platform.h"
+#include "model/state.h"
 
 namespace mirab65::exports {
 

@@ -6,13 +6,12 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "export.h"
+#include "export/export.h"
 #include "record/sink.h"
 
 #if MIRAB65_HAVE_JSON
 #include <nlohmann/json.hpp>
 
-#include "cli.h"
 #endif
 
 namespace mirab65::exports {
@@ -98,8 +97,7 @@ Json statistics(const AlternativeResults::Statistics& st) {
 
 std::string summary_json(const AlternativeResults& r) {
   Json j;
-  const std::string version = cli::version_text();
-  j["version"] = version.substr(0, version.find('\n'));
+  j["version"] = r.program;
   j["area"] = r.area;
   j["yralt"] = r.yralt;
   j["title"] = r.title;

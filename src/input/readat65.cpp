@@ -1,10 +1,10 @@
 // Area types, zonal household data and zonal employment data of an alternative.
-#include "input.h"
-#include "platform.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
-#include "state.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -1,9 +1,9 @@
 // Special generators and airport enplanements of an alternative.
-#include "input.h"
+#include "input/input.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
-#include "state.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -1,5 +1,5 @@
 // The external station file: its station records and the two readings of them.
-#include "input.h"
+#include "input/input.h"
 
 #include "record/read.h"
 #include "record/text.h"

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "input.h"
-#include "platform.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/sink.h"
-#include "state.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

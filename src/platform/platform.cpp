@@ -1,6 +1,6 @@
 // The command line, file access, the local clock and the floating-point mode, for Linux and
 // Windows.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <ctime>
 #include <system_error>

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "errors.h"
-#include "platform.h"
+#include "base/errors.h"
+#include "platform/platform.h"
 
 namespace mirab65 {
 

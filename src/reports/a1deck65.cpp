@@ -1,12 +1,12 @@
 // The auto deck: for every internal zone and external station, the shares of its household trips
 // made by households with no, one, and two or more autos, with a few zone codes.
-#include "input.h"
-#include "platform.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/sink.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

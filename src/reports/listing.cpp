@@ -3,10 +3,10 @@
 // in twelve-column fields staggered over two lines.
 #include <vector>
 
-#include "balance.h"
+#include "model/balance_tables.h"
 #include "record/sink.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/sink.h"
 #include "record/text.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

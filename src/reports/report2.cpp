@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "record/sink.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 
 namespace mirab65 {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports.h"
-#include "tripgen.h"
+#include "reports/reports.h"
+#include "model/pass_tables.h"
 
 namespace mirab65 {
 

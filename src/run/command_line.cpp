@@ -4,9 +4,10 @@
 #include <system_error>
 #include <variant>
 
-#include "cli.h"
-#include "driver.h"
-#include "platform.h"
+#include "cli/cli.h"
+#include "run/driver.h"
+#include "run/version.h"
+#include "platform/platform.h"
 
 namespace mirab65 {
 
@@ -24,7 +25,7 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
     return 0;
   }
   if (o.version) {
-    out << cli::version_text();
+    out << version_text();
     out.flush();
     return 0;
   }

@@ -1,6 +1,6 @@
 // The run driver: start-up checks, the banner, the loop over the alternatives of the run control
 // file with the twelve steps of each, and the closing line.
-#include "driver.h"
+#include "run/driver.h"
 
 #include <cstdio>
 #include <exception>
@@ -9,21 +9,22 @@
 #include <ostream>
 #include <system_error>
 
-#include "alternative.h"
-#include "balance.h"
-#include "check.h"
-#include "cli.h"
-#include "export.h"
-#include "input.h"
-#include "platform.h"
+#include "control/control.h"
+#include "balance/balance.h"
+#include "check/check.h"
+#include "cli/cli.h"
+#include "export/export.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/sink.h"
 #include "record/text.h"
-#include "reports.h"
-#include "state.h"
-#include "stratify.h"
-#include "summary.h"
-#include "tripgen.h"
+#include "reports/reports.h"
+#include "model/state.h"
+#include "run/version.h"
+#include "stratify/stratify.h"
+#include "summary/summary.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65 {
 
@@ -62,7 +63,7 @@ class Extras {
     char started[32];
     std::snprintf(started, sizeof started, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
     summary_.started = started;
-    summary_.version = cli::version_text().substr(0, cli::version_text().find('\n'));
+    summary_.version = version_line();
     summary_.inputs_checked = options_.check;
     if (options_.check) {
       // The checker never changes the run: should it fail itself, the run goes on without it.
@@ -97,6 +98,7 @@ class Extras {
   void alternative_done(const State& s) {
     if (!writer_) return;
     AlternativeResults r = exports::collect(s);
+    r.program = summary_.version;
     for (const InputFileInfo& f : r.inputs) r.input_warnings += report_.in_file(f.name);
     std::vector<std::string> warnings;
     writer_->finish(s, r, warnings);

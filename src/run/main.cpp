@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "driver.h"
-#include "platform.h"
+#include "run/driver.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,7 +1,7 @@
 // Disaggregation curves: target shares of autos, workers and persons for one zone, pivoting the
 // seed's own marginal shares on the ratio of the curves at the zone's averages to the curves at
 // the seed's averages.
-#include "stratify.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 

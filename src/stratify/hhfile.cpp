@@ -2,9 +2,9 @@
 // single-precision cells the stratification made.
 #include <cstring>
 
-#include "errors.h"
-#include "platform.h"
-#include "stratify.h"
+#include "base/errors.h"
+#include "platform/platform.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/sink.h"
-#include "state.h"
-#include "stratify.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 

@@ -1,6 +1,6 @@
 // Fratar balancing: a zone's seed tables (autos by workers, autos by persons, for each children
 // class) fitted to the target shares by averaged row and column adjustments.
-#include "stratify.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 

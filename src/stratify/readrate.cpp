@@ -4,8 +4,8 @@
 
 #include "record/input_file.h"
 #include "record/read.h"
-#include "state.h"
-#include "stratify.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 

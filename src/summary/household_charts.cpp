@@ -2,7 +2,7 @@
 // workers and autos by persons, without and with children, as the statistics page counts them.
 #include <functional>
 
-#include "summary_parts.h"
+#include "summary/summary_parts.h"
 
 namespace mirab65::summary {
 

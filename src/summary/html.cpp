@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "summary_parts.h"
+#include "summary/summary_parts.h"
 
 namespace mirab65::summary {
 

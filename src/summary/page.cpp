@@ -1,13 +1,13 @@
 // The summary page of a run: one self-contained HTML file (inline style and SVG, no script, nothing
 // fetched) with a contents list and the sections of every alternative that ran to the end.
-#include "summary.h"
+#include "summary/summary.h"
 
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
-#include "errors.h"
-#include "summary_parts.h"
+#include "base/errors.h"
+#include "summary/summary_parts.h"
 
 namespace mirab65::summary {
 

@@ -2,7 +2,7 @@
 // checker's findings, and the key figures of every alternative's statistics page.
 #include <functional>
 
-#include "summary_parts.h"
+#include "summary/summary_parts.h"
 
 namespace mirab65::summary {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "input.h"
-#include "platform.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "record/input_file.h"
-#include "reports.h"
-#include "state.h"
-#include "stratify.h"
-#include "tripgen.h"
+#include "reports/reports.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65 {
 

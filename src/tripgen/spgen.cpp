@@ -2,8 +2,8 @@
 // the rates apply, and their trips are added to, subtracted from or put in place of the zone's.
 #include <algorithm>
 
-#include "state.h"
-#include "tripgen.h"
+#include "model/state.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65 {
 

@@ -1,7 +1,7 @@
 // External stations: their trip ends by purpose from the external station file.
-#include "input.h"
-#include "state.h"
-#include "tripgen.h"
+#include "input/input.h"
+#include "model/state.h"
+#include "tripgen/tripgen.h"
 
 namespace mirab65 {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "balance.h"
-#include "reports.h"
-#include "state.h"
+#include "balance/balance.h"
+#include "reports/reports.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "balance.h"
+#include "balance/balance.h"
 #include "balance_case.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

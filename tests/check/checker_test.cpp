@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "check/check.h"
 #include "check/findings.h"
 #include "check/records.h"
 #include "../support/example_region.h"

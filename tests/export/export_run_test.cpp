@@ -27,7 +27,7 @@
 #include <nlohmann/json.hpp>
 #endif
 
-#include "export.h"
+#include "export/export.h"
 #include "../support/example_region.h"
 #include "../support/region.h"
 #include "../support/run_program.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
-#include "state.h"
+#include "export/export.h"
+#include "model/state.h"
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"

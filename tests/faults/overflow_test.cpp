@@ -8,9 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver.h"
-#include "reports.h"
-#include "state.h"
+#include "control/control.h"
+#include "run/driver.h"
+#include "reports/reports.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "input.h"
-#include "state.h"
+#include "input/input.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

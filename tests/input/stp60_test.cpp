@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "state.h"
+#include "input/input.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "record/sink.h"
 #include "record/text.h"
 #include "../support/temp_dir.h"

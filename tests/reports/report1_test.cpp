@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "record/text.h"
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "reports.h"
-#include "state.h"
+#include "reports/reports.h"
+#include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "alternative.h"
-#include "driver.h"
-#include "state.h"
+#include "control/control.h"
+#include "run/driver.h"
+#include "model/state.h"
 #include "../support/region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"

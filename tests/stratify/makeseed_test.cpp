@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "reference.h"
-#include "state.h"
-#include "stratify.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
 #include "../support/temp_dir.h"
 
 namespace mirab65 {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "reference.h"
-#include "state.h"
-#include "stratify.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
 
 namespace mirab65 {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "state.h"
-#include "stratify.h"
+#include "model/state.h"
+#include "stratify/stratify.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

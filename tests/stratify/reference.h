@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "stratify.h"
+#include "stratify/stratify.h"
 
 namespace mirab65::testing::ref {
 

@@ -12,8 +12,8 @@
 
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
-#include "chart.h"
-#include "summary.h"
+#include "chart/chart.h"
+#include "summary/summary.h"
 
 namespace mirab65::summary {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace mirab65::testing {
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "reports.h"
-#include "state.h"
-#include "tripgen.h"
+#include "input/input.h"
+#include "reports/reports.h"
+#include "stratify/stratify.h"
+#include "model/state.h"
+#include "tripgen/tripgen.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
 

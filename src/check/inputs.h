@@ -1,0 +1,88 @@
+// The checks of each input file, and what they learn of a file for the checks that compare
+// files. Each reads its file as the run will read it and adds what it finds.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "control/control.h"
+#include "check/findings.h"
+
+namespace mirab65::check {
+
+// The alternative being checked and what holds for the whole run.
+struct AltContext {
+  const std::filesystem::path& dir;
+  Alternative alt;
+  AltFiles files;
+  bool base = true;            // the scenario of PROFILE.MAS is BASE
+  bool scenario_known = true;  // PROFILE.MAS could be read
+  int area_zonesi = 0;   // the most internal zones of any alternative of this area in the run
+  std::string label() const { return alt.AREA + " " + alt.YRALT; }
+};
+
+// A zone of the zonal household file, as read.
+struct ZoneData {
+  int zone = 0, reference = 0;
+  int hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};  // six columns each
+  long line = 0;
+};
+
+// Records after the ones the run reads.
+struct Unread {
+  std::string file, what;  // the file, and what its records are
+  int read = 0;            // the records the run reads
+  bool shared = false;     // the file serves several alternatives of the area
+  long first_line = 0;
+  std::vector<int> zones;  // the zone numbers of the records, where they convert
+  int count = 0;
+};
+
+// What the zonal files hold for the checks across files.
+struct Zonal {
+  std::vector<int> area_type = std::vector<int>(5001, 5);  // by zone: its area type, 5 where the file lists none
+  std::vector<ZoneData> households;           // records 1..ZONESI as the run reads them
+  struct Jobs {
+    int zone;
+    int total;  // total employment
+    long line;
+  };
+  std::vector<Jobs> jobs;                     // records 1..ZONESI as the run reads them
+  std::vector<Unread> unread;
+  std::set<int> stations;                     // the zones of the station file's records
+};
+
+// Whether a file exists; where it does not, one finding that says so and what the run does, with
+// the name of a file that differs only in case. `effect`: what the run does without it.
+bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
+
+void check_area_types(Findings& out, const AltContext& c, Zonal& z);
+void check_households(Findings& out, const AltContext& c, Zonal& z);
+void check_employment(Findings& out, const AltContext& c, Zonal& z);
+// The reference-zone file, checked on its own (on a thread of its own beside the other checks, as
+// it is by far the largest input): what it finds, and the reference numbers that hold households.
+struct ReferenceScan {
+  std::vector<Finding> findings;
+  // By reference number 0-4000: 1 where a record of that number holds households.
+  std::vector<char> holds = std::vector<char>(4001, 0);
+  bool with_households(int number) const {
+    return number >= 0 && static_cast<size_t>(number) < holds.size() && holds[static_cast<size_t>(number)];
+  }
+};
+ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
+void check_generators(Findings& out, const AltContext& c);
+// The area types the rate file gives attraction rates for.
+std::set<int> check_rates(Findings& out, const AltContext& c);
+void check_auto_ownership(Findings& out, const AltContext& c);
+void check_school(Findings& out, const AltContext& c);
+void check_stations(Findings& out, const AltContext& c, Zonal& z);
+
+// Across files: plausibility of the zones' households, persons, workers and vehicles; zones
+// whose seed has no households; employment that no rate attracts trips to.
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
+                 const std::set<int>& rated_area_types);
+
+}  // namespace mirab65::check

@@ -1,0 +1,66 @@
+// Checks of single records against the layouts that read them: what the reading rules do with a
+// tab, with characters in columns no field reads, with text beyond the record, with a field that
+// will not convert and with integer fields that run into each other.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "check/findings.h"
+#include "base/errors.h"
+#include "record/layout.h"
+#include "record/read.h"
+
+namespace mirab65::check {
+
+// The columns of a record as one or more layouts read it (a file that two steps read, each with
+// its own layout, is read in the columns of both).
+class RecordColumns {
+ public:
+  // `typed`: column 1 holds the record's type, which the reader looks at before the layout.
+  RecordColumns(std::initializer_list<const Layout*> layouts, std::string description, bool typed = false);
+
+  // The checks of the record on `line` of `where` that need no conversion: tabs, characters in
+  // columns no field reads, text beyond the record, integer fields that run into each other.
+  // `line` is the line as read; the record is its first `width()` columns.
+  void check(Findings& out, const Where& where, std::string_view line) const;
+  // Whether every numeric field of the record converts, by the quick readings of the record reader
+  // where they can tell and by its general rules otherwise. Where a field does not, one finding
+  // per such field says the run will stop there, and the result is false.
+  bool converts(Findings& out, const Where& where, std::string_view line) const;
+  // Reads the record with each of its layouts, into `rec` with the first. Where a field does not
+  // convert, one finding per such field says the run will stop there, and the result is false.
+  bool parse(Findings& out, const Where& where, std::string_view line, Record& rec) const;
+
+  size_t width() const { return read_.size(); }
+
+ private:
+  struct Field {
+    const Layout* layout;
+    Layout::Kind kind;
+    int first, width, decimals;  // 0-based first column
+  };
+  void report_conversions(Findings& out, const Where& where, std::string_view line) const;
+  // A message for each numeric field that will not convert.
+  std::vector<std::string> conversion_errors(const Where& where, std::string_view line) const;
+
+  std::string description_;  // what the record is, for the messages ("household record")
+  std::vector<const Layout*> layouts_;
+  std::vector<char> read_;   // by column: 1 when some field reads it
+  std::vector<Field> fields_;
+  std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
+  std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
+  std::vector<char> integer_;                        // by column: 1 in an integer field of fewer than 10 columns
+  std::vector<char> real_;                           // by column: 1 in a real field of fewer than 10 columns
+  std::vector<size_t> reals_;                        // those real fields
+  std::vector<size_t> other_numeric_;                // the other numeric fields: wider ones
+  bool ends_in_text_ = false;  // the last field is a text: a longer line only makes it longer
+};
+
+// "column 7" or "columns 7-12" (1-based).
+std::string columns_text(int first, int width);
+
+}  // namespace mirab65::check

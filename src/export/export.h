@@ -1,0 +1,123 @@
+// Files for today's tools beside the legacy ones (--export): per alternative, its trip ends,
+// household cells, auto deck, zero-auto productions and school trips as CSV tables, the school
+// trips as an OMX matrix file, and a JSON summary.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/results.h"
+
+namespace mirab65 {
+
+struct State;
+namespace omx {
+class SparseFile;
+}
+
+namespace exports {
+
+// The results of the alternative just run, from the state after its last step.
+AlternativeResults collect(const State& s);
+
+// The formats beside the CSV tables that a build may lack.
+struct Formats {
+  bool omx = false;   // the school trips as an OMX file (HDF5 library)
+  bool json = false;  // the summary as JSON (JSON library)
+  // Those built into this program.
+  static Formats built_in();
+};
+
+// The files of one alternative, written as the run goes. One thread of the alternative's own,
+// started once the stratification is done, writes the household table, makes the OMX file, waits
+// for the school step and then writes the school trip matrices, the school trip table and the
+// zero-auto table: each from tables that no later step writes (the zones' cells and households,
+// the school trip records, the zero-auto productions). The other files are written when the
+// alternative has ended. A file that cannot be written is a Diagnostic naming it, out of
+// `finish`.
+class AlternativeWriter {
+ public:
+  AlternativeWriter(std::filesystem::path dir, Formats formats);
+  // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
+  // the thread and removes every file begun.
+  ~AlternativeWriter();
+  AlternativeWriter(const AlternativeWriter&) = delete;
+  AlternativeWriter& operator=(const AlternativeWriter&) = delete;
+
+  void stratified(const State& s);
+  void schools_assigned(const State& s);
+  void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
+
+ private:
+  // The name of one of the alternative's files, noted as begun.
+  std::string begin(const State& s, std::string_view what);
+
+  std::filesystem::path dir_;
+  Formats formats_;
+  std::future<std::vector<std::string>> worker_;  // the thread, with the warnings of the OMX file
+  std::promise<bool> schools_;  // to the thread: true once the school step is done, false if never
+  bool schools_told_ = false;
+  std::vector<std::filesystem::path> started_;  // the files begun, all removed unless finish completes
+};
+
+// Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written
+// is a Diagnostic naming it; a part this build cannot write (OMX files without HDF5) leaves one
+// line in `warnings` and the other files are written.
+void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+                       std::vector<std::string>& warnings);
+// The same with the formats given: those left out are each one line in `warnings`.
+void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+                       std::vector<std::string>& warnings, const Formats& formats);
+
+// The name of one of an alternative's files: the area code, "_", the year/alternative code, "_"
+// and `what` ("trip_ends.csv"), the codes as they stand, blanks included (as in the legacy names
+// hhcells<area>.txt and GEN<area>.OUT), so that every alternative of a run has names of its own.
+std::string export_name(const std::string& area, const std::string& yralt, std::string_view what);
+
+// Appends a field to a CSV row: as it is, or in double quotes with every quote doubled where it
+// holds a comma, a double quote, CR or LF (RFC 4180).
+void append_csv_field(std::string& row, std::string_view text);
+
+// School types 1-3 as the exports name them (element 0 unused).
+inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "middle", "high"};
+
+// The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
+// any file of that name); a file that cannot be written is a Diagnostic naming it.
+void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+void write_households(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_school_trips(const State& s, const std::filesystem::path& dir, const std::string& name);
+// The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
+// ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
+void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+                           std::vector<std::string>& warnings);
+// The same in two goes: the file with its zone lookup made as soon as the alternative's zones
+// are known, the matrices written once the school step is done. Destroyed before `write`, it
+// leaves no file.
+class SchoolMatrices {
+ public:
+  SchoolMatrices(const State& s, const std::filesystem::path& dir, std::string name);
+  ~SchoolMatrices();
+  SchoolMatrices(const SchoolMatrices&) = delete;
+  SchoolMatrices& operator=(const SchoolMatrices&) = delete;
+  void write(const State& s, std::vector<std::string>& warnings);
+
+ private:
+  std::string name_;
+  std::unique_ptr<omx::SparseFile> file_;
+};
+// The JSON file (only where Formats::built_in().json).
+void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+
+// The summary as JSON text (lines end with LF here; the file's with CR LF). Empty when the
+// program was built without the JSON library.
+std::string summary_json(const AlternativeResults& r);
+
+}  // namespace exports
+}  // namespace mirab65

@@ -1,0 +1,83 @@
+// What an alternative leaves for the files beside the legacy ones (--export): its identity, the
+// figures of its statistics page, its trip totals and factors by purpose, and the results of its
+// zones, taken from the state right after its last step and kept after the next alternative has
+// replaced the tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirab65 {
+
+// The codes of purposes 1-12 (element 0 unused).
+inline constexpr std::array<std::string_view, 13> kPurposeCodes = {
+    "", "HBW", "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO", "NHBW", "NHBO", "AIRP", "4TIRE", "SU", "COMB"};
+
+struct State;
+
+// An input file the alternative read.
+struct InputFileInfo {
+  std::string name;
+  std::uintmax_t bytes = 0;
+};
+
+// One zone's balanced trip ends; purposes 1-12, element 0 unused.
+struct ZoneResult {
+  int zone = 0;
+  bool station = false;
+  int area_type = -1;  // internal zones only; -1 for a station
+  long long households = 0;  // HH0C + HHWC; 0 for a station
+  std::array<int, 13> productions{};
+  std::array<int, 13> attractions{};
+};
+
+struct AlternativeResults {
+  // Identity, from the run control file and the profile.
+  std::string area, yralt, title;  // title without trailing blanks
+  int zonesi = 0, zonesa = 0;
+  std::string scenario;  // without trailing blanks
+  int balattr = 0;
+  std::string program;  // the version line of the program that wrote the results, handed by the driver
+
+  // The statistics page, each figure as the page prints it (households, population and the
+  // others as whole numbers; the ratios as the single-precision values the page rounds to two
+  // decimals).
+  struct Statistics {
+    // Households by cell as the page shows them: each cell truncated, [class 0-1][autos 0-3][cell
+    // within the row], and the row and column totals of the truncated cells.
+    std::array<std::array<std::array<int, 3>, 4>, 2> households_by_workers{};
+    std::array<std::array<std::array<int, 4>, 4>, 2> households_by_persons{};
+    long long population = 0, population_without_children = 0, population_with_children = 0;
+    long long households = 0, households_without_children = 0, households_with_children = 0;
+    long long vehicles = 0, vehicles_without_children = 0, vehicles_with_children = 0;
+    long long workers = 0, workers_without_children = 0, workers_with_children = 0;
+    long long employment = 0, industrial_employment = 0, commercial_employment = 0, service_employment = 0;
+    long long public_school_enrollment = 0, non_public_school_enrollment = 0, college_enrollment = 0;
+    std::array<long long, 4> public_school_enrollment_by_type{};  // types 1-3: grade, middle, high
+    long long hotel_motel_units = 0;
+    long long home_based_productions = 0, home_based_attractions = 0, productions = 0, attractions = 0;
+    float population_per_household = 0, employment_per_population = 0, service_to_total_employment = 0;
+    float trips_per_household = 0, trips_per_employee = 0;
+  } statistics;
+
+  // Trips by purpose 1-12 (element 0 unused): before balancing (all zones, stations and special
+  // generators included: the listing's unadjusted totals) and after (sums of the files).
+  std::array<double, 13> unbalanced_productions{}, unbalanced_attractions{};
+  std::array<long long, 13> balanced_productions{}, balanced_attractions{};
+  // Balance factors: BALF by purpose (of attractions; of productions for 4 and 5), and the
+  // production factors of NHBW and NHBO applied to the origin weights.
+  std::array<double, 13> balance_factors{};
+  std::array<double, 3> origin_factors{};  // 1 NHBW, 2 NHBO
+
+  std::vector<ZoneResult> zones;  // 1..ZONESA in order
+  // Public school trips by type 1-3 (element 0 unused): the sum of the trip table's records.
+  std::array<long long, 4> school_trips_by_type{};
+
+  std::vector<InputFileInfo> inputs;  // the input files the alternative read, in the order read
+  int input_warnings = 0;             // findings of the input checker in those files
+};
+
+}  // namespace mirab65

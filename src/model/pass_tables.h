@@ -1,0 +1,33 @@
+// Result tables of the production pass: each zone's unbalanced trip ends and the region totals.
+#pragma once
+
+#include <string>
+
+#include "base/table.h"
+
+namespace mirab65 {
+
+// Result tables of the pass; zone subscript 1-5000, purpose subscript 1-12.
+struct PassTables {
+  Table<double, 2> PX{"PX", {{{1, 5000}, {1, 12}}}};    // productions after special generators; stations as given
+  Table<double, 2> AX{"AX", {{{1, 5000}, {1, 12}}}};    // attractions without the generators' own; stations as given
+  Table<double, 2> UNP{"UNP", {{{1, 5000}, {1, 12}}}};  // productions before special generators
+  Table<double, 2> UNA{"UNA", {{{1, 5000}, {1, 12}}}};  // attractions of the internal zones (the values of AX)
+  Table<double, 2> GENP{"GENP", {{{1, 5000}, {1, 12}}}};  // special generator productions
+  Table<double, 2> GENA{"GENA", {{{1, 5000}, {1, 12}}}};  // special generator attractions (purposes 4, 5, 7, 8)
+  Table<double, 2> ORI{"ORI", {{{1, 5000}, {1, 2}}}};   // non-home-based origin weights: 1 NHBW, 2 NHBO
+  Table<double, 1> TOTP{"TOTP", {{{1, 12}}}};  // sum of PX over the internal zones
+  Table<double, 1> TOTA{"TOTA", {{{1, 12}}}};  // sum of AX + GENA over the internal zones
+  Table<double, 1> SORI{"SORI", {{{1, 2}}}};   // sums of ORI over the internal zones
+  // Region totals over the internal zones, as read: persons, vehicles, workers and households
+  // without (0C) and with (WC) children, industrial, commercial and service employment, and
+  // hotel/motel units.
+  int TP0C = 0, TPWC = 0, TV0C = 0, TVWC = 0, TW0C = 0, TWWC = 0, THH0C = 0, THHWC = 0, TEIND = 0, TECOM = 0,
+      TESER = 0, THM = 0;
+  // Station records of the external station file in the order read: columns 5-140 and four
+  // blanks.
+  Table<std::string, 1> ZD4{"ZD4", {{{1, 200}}}};
+  int stations = 0;  // records in ZD4
+};
+
+}  // namespace mirab65

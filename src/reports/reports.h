@@ -1,0 +1,44 @@
+// The pages of the report file and the auto deck: the title page and input rates report, the
+// external station page, the production and attraction listing, and the statistics page.
+#pragma once
+
+#include <vector>
+
+#include "record/sink.h"
+
+namespace mirab65 {
+
+struct State;
+struct PassTables;
+
+
+// Title page, rates, curves and special generators: the first pages of the report.
+void REPORT1(const State& s, LineSink& report);
+// The external station records as read.
+void station_page(const PassTables& t, LineSink& report);
+
+// The production and attraction listing. Page headings are written before zones 1, 51, 101, ...
+void production_heading(LineSink& out);
+void attraction_heading(LineSink& out);
+// One zone: its number and the values of purposes 1-12 (element 0 unused).
+void zone_line(LineSink& out, int zone, const int (&values)[13]);
+// Totals, percentages, balance factors and special generator totals.
+void production_summary(const State& s, LineSink& out);
+void attraction_summary(const State& s, LineSink& out);
+
+// The statistics page, the last of the report.
+void REPORT2(const State& s, LineSink& report);
+// Its computed figures, shared with the exports. A ratio of the page: a / b, 0 where b is 0.
+float statistics_ratio(float a, float b);
+// The trip totals of the page from the balanced totals of every zone, stations included: the
+// home-based purposes 1-6 added first, then the others, then the two sums.
+struct TripTotals {
+  double home_based_productions = 0, home_based_attractions = 0, productions = 0, attractions = 0;
+};
+struct BalanceTables;
+TripTotals trip_totals(const BalanceTables& b);
+
+// The auto deck; deletes AUTO.TEM.
+void A1DECK65(State& s);
+
+}  // namespace mirab65

@@ -1,0 +1,31 @@
+// The summary page of a run (--export): one self-contained HTML file with the key figures and
+// charts of every alternative of the run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "export/results.h"
+
+namespace mirab65::summary {
+
+struct RunSummary {
+  std::string version;                      // the program's version line
+  std::string started;                      // local date and time the run started, "YYYY-MM-DD HH:MM"
+  std::string control_file;                 // the run control file's name as given
+  std::vector<AlternativeResults> alternatives;  // those that ran to the end, in run order
+  bool inputs_checked = true;               // false when the run did not check its inputs (--no-check)
+  std::vector<check::Finding> warnings;     // the input checker's findings, as listed
+  int warnings_total = 0;                   // how many findings in all
+  int exit_status = 0;                      // 0: the run completed
+  std::string ended;                        // how the run ended, in plain words
+};
+
+// The page as HTML text.
+std::string page(const RunSummary& run);
+// Writes the page to `file`, replacing any file of that name; a failure is a Diagnostic.
+void write_page(const RunSummary& run, const std::filesystem::path& file);
+
+}  // namespace mirab65::summary
