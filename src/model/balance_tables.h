@@ -2,6 +2,7 @@
 // public school slots and trips.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/table.h"
@@ -42,6 +43,16 @@ struct SchoolTables {
     int zone, school, type, trips;
   };
   std::vector<Trip> TRIPS;
+  // The errors the school step listed in the school error file for this alternative, kept
+  // beside the file (which the next alternative of the area replaces) for the warnings and the
+  // exports: the error file's name, the zone and the school zone concerned (0 where none), and
+  // the error file's line.
+  struct Error {
+    std::string file;
+    int zone = 0, school_zone = 0;
+    std::string message;
+  };
+  std::vector<Error> ERRORS;
 };
 
 }  // namespace mirab65
