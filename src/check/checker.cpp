@@ -18,6 +18,7 @@
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
+#include "model/limits.h"
 
 namespace mirab65::check {
 
@@ -153,9 +154,9 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
                     " (ZONESI AND ZONESA INFO PROBLEM)");
         return alternatives;
       }
-      if (alt.ZONESA > 5000 || alt.ZONESI < 0) {
+      if (alt.ZONESA > MAXZONES || alt.ZONESI < 0) {
         out.add(name, at.line + 3, "control",
-                "all zones " + std::to_string(alt.ZONESA) + ": at most 5000 zones fit the model's tables; the run "
+                "all zones " + std::to_string(alt.ZONESA) + ": at most " + std::to_string(MAXZONES) + " zones fit the model's tables; the run "
                 "will stop at alternative " + alt.AREA + " " + alt.YRALT);
         return alternatives;
       }

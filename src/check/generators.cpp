@@ -8,13 +8,13 @@
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
+#include "model/limits.h"
 
 namespace mirab65::check {
 
 namespace {
 
 constexpr size_t kRecordWidth = 107;
-constexpr int kSlots = 5000;
 
 bool is_generator(char type) { return type == '3'; }
 bool is_comment(char type) { return type == 'C' || type == 'c'; }
@@ -40,8 +40,8 @@ void check_generators(Findings& out, const AltContext& c) {
       if (!generator.parse(out, where, record, rec)) return;  // the run stops here
       const int zone = rec.i(1);
       if (zone == 0) return;  // the end marker: what follows is not read, on purpose
-      if (++slots > kSlots) {
-        out.add(name, where.line, "range", "more than 5000 special generators: the run will stop here");
+      if (++slots > MAXSPGEN) {
+        out.add(name, where.line, "range", "more than " + std::to_string(MAXSPGEN) + " special generators: the run will stop here");
         return;
       }
       if (zone < 0 || zone > c.alt.ZONESI)
@@ -54,7 +54,7 @@ void check_generators(Findings& out, const AltContext& c) {
       airport.check(out, where, line);
       if (!airport.parse(out, where, record, rec)) return;
       const int zone = rec.i(1);
-      if (zone < 1 || zone > 5000)
+      if (zone < 1 || zone > MAXZONES)
         out.add(name, where.line, "range",
                 "the airport's zone " + std::to_string(zone) + " is no zone: the run will stop here (subscript out of range)");
       else if (zone > c.alt.ZONESI)

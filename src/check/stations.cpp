@@ -9,6 +9,7 @@
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
+#include "model/limits.h"
 
 namespace mirab65::check {
 
@@ -44,7 +45,7 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
       out.add(name, where.line, "deck-zone",
               "column 4 holds '" + printable(text.substr(3, 1)) + "': the production pass reads the station zone from "
               "columns 5-8, the auto deck from columns 4-8, so they see different zones");
-    if (zone < 1 || zone > 5000) {
+    if (zone < 1 || zone > MAXZONES) {
       out.add(name, where.line, "range", "station zone " + std::to_string(zone) + " is no zone: the run will stop here");
       return;
     }

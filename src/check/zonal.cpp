@@ -9,6 +9,7 @@
 #include "record/input_file.h"
 #include "record/read.h"
 #include "record/text.h"
+#include "model/limits.h"
 
 namespace mirab65::check {
 
@@ -118,7 +119,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               "area type " + std::to_string(type) + " of zone " + std::to_string(zone) +
                   " is not one of 0-5: the run will stop at this zone" +
                   (type > 5 ? " (\"is illegal area type\")" : " (subscript out of range)"));
-    if (zone <= 5000) z.area_type[static_cast<size_t>(zone)] = type;
+    if (zone <= MAXZONES) z.area_type[static_cast<size_t>(zone)] = type;
   }
 }
 

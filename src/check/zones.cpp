@@ -8,6 +8,7 @@
 #include "check/inputs.h"
 #include "platform/platform.h"
 #include "record/text.h"
+#include "model/limits.h"
 
 namespace mirab65::check {
 
@@ -153,7 +154,7 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const Refer
     for (const Zonal::Jobs& j : z.jobs) {
       const int zone = j.zone;
       if (j.total <= 0) continue;
-      const int type = zone >= 1 && zone <= 5000 ? z.area_type[static_cast<size_t>(zone)] : 5;
+      const int type = zone >= 1 && zone <= MAXZONES ? z.area_type[static_cast<size_t>(zone)] : 5;
       if (type < 0 || type > 5 || rated_area_types.count(type)) continue;
       out.add(employment, j.line, "no-rates",
               "zone " + std::to_string(zone) + " has " + std::to_string(j.total) + " jobs, but the rate file gives no "

@@ -22,7 +22,7 @@ constexpr int kMaxAreaTypeLines = 9999;
 
 void read_area_types(State& s) {
   ZoneTables& z = s.zones;
-  for (int zone = 1; zone <= 5000; ++zone) z.AT(zone) = 5;
+  for (int zone = 1; zone <= MAXZONES; ++zone) z.AT(zone) = 5;
   const std::string name = file_name(s.files.FAT);
   if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE ATXX_{Year}.DAT NOT PRESENT"}, {"ABNORMAL STOP"}});
   InputFile in(s.dir, name);

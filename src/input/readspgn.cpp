@@ -24,7 +24,7 @@ void READSPGN(State& s) {
   SpgenTables& g = s.spgen;
   InputFile in(s.dir, file_name(s.files.FZDATA3B));
   // Every slot is emptied, so no generator of an earlier alternative survives into this one.
-  for (int z = 1; z <= std::max(5000, s.alt.ZONESA); ++z) {
+  for (int z = 1; z <= std::max(MAXSPGEN, s.alt.ZONESA); ++z) {
     g.SPGEN(z, 0) = 0;
     if (z <= s.alt.ZONESA) g.PLANE(z) = 0;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/table.h"
+#include "model/limits.h"
 
 namespace mirab65 {
 
@@ -18,8 +19,8 @@ struct BalanceTables {
   Table<double, 1> BALFO{"BALFO", {{{1, 2}}}};   // production factors of NHBW (1) and NHBO (2), applied to ORI
   Table<double, 1> PTOT{"PTOT", {{{1, 12}}}};    // unbalanced production totals: TOTP plus the stations' PX
   Table<double, 1> ATOT{"ATOT", {{{1, 12}}}};    // unbalanced attraction totals: TOTA plus the stations' AX
-  Table<int, 2> KAA{"KAA", {{{1, 5000}, {1, 12}}}};  // balanced attractions of every zone
-  Table<int, 2> KPP{"KPP", {{{1, 5000}, {1, 12}}}};  // balanced productions of every zone
+  Table<int, 2> KAA{"KAA", {{{1, MAXZONES}, {1, 12}}}};  // balanced attractions of every zone
+  Table<int, 2> KPP{"KPP", {{{1, MAXZONES}, {1, 12}}}};  // balanced productions of every zone
   Table<int, 1> IPRO{"IPRO", {{{1, 12}}}};       // balanced productions of the zone in hand
   Table<int, 1> IATT{"IATT", {{{1, 12}}}};       // balanced attractions of the zone in hand
   Table<int, 1> ITOTP{"ITOTP", {{{1, 12}}}};     // sum of the balanced productions over all zones

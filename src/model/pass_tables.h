@@ -4,18 +4,19 @@
 #include <string>
 
 #include "base/table.h"
+#include "model/limits.h"
 
 namespace mirab65 {
 
 // Result tables of the pass; zone subscript 1-5000, purpose subscript 1-12.
 struct PassTables {
-  Table<double, 2> PX{"PX", {{{1, 5000}, {1, 12}}}};    // productions after special generators; stations as given
-  Table<double, 2> AX{"AX", {{{1, 5000}, {1, 12}}}};    // attractions without the generators' own; stations as given
-  Table<double, 2> UNP{"UNP", {{{1, 5000}, {1, 12}}}};  // productions before special generators
-  Table<double, 2> UNA{"UNA", {{{1, 5000}, {1, 12}}}};  // attractions of the internal zones (the values of AX)
-  Table<double, 2> GENP{"GENP", {{{1, 5000}, {1, 12}}}};  // special generator productions
-  Table<double, 2> GENA{"GENA", {{{1, 5000}, {1, 12}}}};  // special generator attractions (purposes 4, 5, 7, 8)
-  Table<double, 2> ORI{"ORI", {{{1, 5000}, {1, 2}}}};   // non-home-based origin weights: 1 NHBW, 2 NHBO
+  Table<double, 2> PX{"PX", {{{1, MAXZONES}, {1, 12}}}};    // productions after special generators; stations as given
+  Table<double, 2> AX{"AX", {{{1, MAXZONES}, {1, 12}}}};    // attractions without the generators' own; stations as given
+  Table<double, 2> UNP{"UNP", {{{1, MAXZONES}, {1, 12}}}};  // productions before special generators
+  Table<double, 2> UNA{"UNA", {{{1, MAXZONES}, {1, 12}}}};  // attractions of the internal zones (the values of AX)
+  Table<double, 2> GENP{"GENP", {{{1, MAXZONES}, {1, 12}}}};  // special generator productions
+  Table<double, 2> GENA{"GENA", {{{1, MAXZONES}, {1, 12}}}};  // special generator attractions (purposes 4, 5, 7, 8)
+  Table<double, 2> ORI{"ORI", {{{1, MAXZONES}, {1, 2}}}};   // non-home-based origin weights: 1 NHBW, 2 NHBO
   Table<double, 1> TOTP{"TOTP", {{{1, 12}}}};  // sum of PX over the internal zones
   Table<double, 1> TOTA{"TOTA", {{{1, 12}}}};  // sum of AX + GENA over the internal zones
   Table<double, 1> SORI{"SORI", {{{1, 2}}}};   // sums of ORI over the internal zones

@@ -10,6 +10,7 @@
 #include "base/table.h"
 #include "model/alternative.h"
 #include "model/balance_tables.h"
+#include "model/limits.h"
 #include "model/pass_tables.h"
 #include "model/report_tables.h"
 #include "model/strat_tables.h"
@@ -17,8 +18,6 @@
 #include "record/sink.h"
 
 namespace mirab65 {
-
-constexpr int MAXZONES = 5000;
 
 // Values that one step of an alternative hands to a later one; the driver owns them and each is
 // reset by the step that fills it.

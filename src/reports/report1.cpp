@@ -294,7 +294,7 @@ void generator_listing(const State& s, LineSink& out) {
   const SpgenTables& g = s.spgen;
   out.write(kPageBreak, {kFormFeed});
   int listed = 0;
-  for (int n = 1; n <= 5000; ++n) {
+  for (int n = 1; n <= MAXSPGEN; ++n) {
     if (g.SPGEN(n, 0) == 0) continue;
     ++listed;
     if (listed % 50 == 1) {

@@ -9,12 +9,10 @@ namespace mirab65 {
 
 namespace {
 
-constexpr int kSlots = 5000;
-
 // The slots whose host zone is I, in slot order.
 std::vector<int> slots_of(const SpgenTables& g, int I) {
   std::vector<int> out;
-  for (int n = 1; n <= kSlots; ++n)
+  for (int n = 1; n <= MAXSPGEN; ++n)
     if (g.SPGEN(n, 0) == I) out.push_back(n);
   return out;
 }
@@ -24,12 +22,12 @@ std::vector<int> slots_of(const SpgenTables& g, int I) {
 GeneratorSlots::GeneratorSlots(const State& s, int zones) : start_(static_cast<size_t>(std::max(zones, 0)) + 2, 0) {
   const SpgenTables& g = s.spgen;
   auto indexed = [&](int host) { return host >= 1 && host <= zones; };
-  for (int n = 1; n <= kSlots; ++n)
+  for (int n = 1; n <= MAXSPGEN; ++n)
     if (indexed(g.SPGEN(n, 0))) ++start_[static_cast<size_t>(g.SPGEN(n, 0)) + 1];
   for (size_t z = 1; z < start_.size(); ++z) start_[z] += start_[z - 1];
   slots_.resize(static_cast<size_t>(start_.back()));
   std::vector<int> next(start_.begin(), start_.end() - 1);
-  for (int n = 1; n <= kSlots; ++n)
+  for (int n = 1; n <= MAXSPGEN; ++n)
     if (indexed(g.SPGEN(n, 0))) slots_[static_cast<size_t>(next[static_cast<size_t>(g.SPGEN(n, 0))]++)] = n;
 }
 
