@@ -14,6 +14,8 @@ namespace mirab65 {
 struct RunOptions {
   bool check = true;                   // the input checker first, its findings as warnings on `err`
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
+  std::filesystem::path baseline_dir;  // --baseline: an earlier run's export directory to compare with; empty: none
+  std::string baseline_shown;          // the same as the command line gave it
 };
 
 // The whole run in `dir` with the command-line arguments `args` that name the run control file.

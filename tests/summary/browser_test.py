@@ -24,7 +24,7 @@ import sys
 import tempfile
 import zlib
 
-PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB']
+PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB']
 ALTERNATIVES = ['XY 35A', 'XY 40B']
 CSP = "default-src 'none'; style-src 'unsafe-inline'; img-src data:"
 
@@ -262,7 +262,7 @@ def report(directory):
             factors['NHBW origins'], factors['NHBO origins'] = values
         elif line.strip() == 'BALANCE FACTOR':  # attraction summary: the factors on the next line
             values = lines[i + 1].split()
-            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB'],
+            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB'],
                                       values):
                 factors[purpose] = value
     return figures, households[:5], households[5:10], factors
