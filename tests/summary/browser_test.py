@@ -358,7 +358,9 @@ def check_alternative(dom, index, directory, zones):
 
 def check_page(dom, page_html):
     expected = ['Productions and attractions by purpose, balanced',
-                'Change of productions by purpose against XY 35A (area XY)',
+                'Change of productions by purpose against XY 35A (balanced)',
+                'Change of attractions by purpose against XY 35A (balanced)',
+                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A',
                 'Balance factors by purpose',
                 'Households by autos and workers, without children',
                 'Households by autos and workers, with children',
