@@ -503,6 +503,10 @@ TEST(ExportRun, OmxFileHoldsTheSchoolTripTableByType) {
   }
 }
 
+#else
+
+TEST(ExportRun, OmxFileNeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 library"; }
+
 #endif
 
 #if MIRAB65_HAVE_JSON
@@ -635,6 +639,10 @@ TEST(ExportRun, JsonSummaryHoldsTheFiguresOfTheStatisticsPage) {
               (nlohmann::json{{"grade", school[1]}, {"middle", school[2]}, {"high", school[3]}, {"all", school[0]}}));
   }
 }
+
+#else
+
+TEST(ExportRun, JsonSummaryNeedsTheJsonLibrary) { GTEST_SKIP() << "this build has no JSON library"; }
 
 #endif
 
