@@ -55,7 +55,7 @@ struct ZoneMap {
   std::string id, title;
   bool diverging = false;
   std::map<int, double> values;       // by zone; a zone of the layer without a value is drawn blank
-  std::map<int, std::string> tips;    // the title of each zone's shape
+  const std::map<int, std::string>* tips = nullptr;  // the title of each zone's shape (several maps share them)
 };
 std::string map_svg(const Drawing& drawing, const ZoneMap& map);
 

@@ -139,7 +139,10 @@ void write_trip_ends_gpkg(const ZoneLayer& layer, const AlternativeResults& r, c
     srs = OSRNewSpatialReference(layer.srs_wkt.c_str());
     OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
   }
-  OGRLayerH l = GDALDatasetCreateLayer(ds.h, "trip_ends", srs, wkbMultiPolygon, nullptr);
+  // No spatial index: a layer of a few thousand zones draws at once without one, and building it
+  // would cost more than the rest of the file.
+  const char* options[] = {"SPATIAL_INDEX=NO", nullptr};
+  OGRLayerH l = GDALDatasetCreateLayer(ds.h, "trip_ends", srs, wkbMultiPolygon, const_cast<char**>(options));
   if (srs) OSRRelease(srs);
   if (!l) fail();
   std::vector<std::string> columns{"zone", "kind", "area_type"};

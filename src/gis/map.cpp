@@ -143,6 +143,13 @@ const MapClass* class_of(const std::vector<MapClass>& classes, double v) {
   return nullptr;
 }
 
+// A text that needs no escaping: printable ASCII without markup characters.
+bool plain(const std::string& text) {
+  for (char c : text)
+    if (c < ' ' || c > '~' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+  return true;
+}
+
 }  // namespace
 
 Drawing draw_layer(const ZoneLayer& layer) {
@@ -178,13 +185,23 @@ std::string map_svg(const Drawing& drawing, const ZoneMap& m) {
                     std::to_string(static_cast<long>(drawing.width)) + " " + std::to_string(static_cast<long>(height)) +
                     "\" role=\"img\" aria-label=\"" + chart::escape(m.title) + "\" font-family=\"system-ui,sans-serif\">\n"
                     "<title>" + chart::escape(m.title) + "</title>\n<g stroke=\"#888\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
+  out.reserve(out.size() + drawing.paths.size() * 96);
+  const std::string none = "zone ";
   for (const auto& [zone, path] : drawing.paths) {
     const auto value = m.values.find(zone);
     const MapClass* c = value == m.values.end() ? nullptr : class_of(classes, value->second);
-    const auto tip = m.tips.find(zone);
-    out += "<path data-zone=\"" + std::to_string(zone) + "\" fill=\"" + (c ? c->color : std::string("#e0e0e0")) + "\" d=\"" +
-           path + "\"><title>" + chart::escape(tip == m.tips.end() ? "zone " + std::to_string(zone) + ": no value" : tip->second) +
-           "</title></path>\n";
+    const auto tip = m.tips ? m.tips->find(zone) : std::map<int, std::string>::const_iterator();
+    const std::string number = std::to_string(zone);
+    out.append("<path data-zone=\"").append(number).append("\" fill=\"");
+    out.append(c ? c->color : std::string("#e0e0e0")).append("\" d=\"").append(path).append("\"><title>");
+    if (!m.tips || tip == m.tips->end()) {
+      out.append(none).append(number).append(": no value");
+    } else if (plain(tip->second)) {
+      out.append(tip->second);
+    } else {
+      out.append(chart::escape(tip->second));
+    }
+    out.append("</title></path>\n");
   }
   out += "</g>\n<g class=\"map-legend\" font-size=\"" + std::to_string(static_cast<int>(12 * kUnits)) + "\">\n";
   double y = drawing.height + 8 * kUnits;

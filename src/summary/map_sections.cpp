@@ -1,6 +1,7 @@
 // The maps of the summary page (--zones): each alternative's productions, attractions and
 // households by zone, and the change of every pair's trip ends, drawn over the zone layer; the
 // zones the layer lacks and the layer's zones the region lacks listed.
+#include <map>
 #include <set>
 
 #include "gis/gis.h"
@@ -9,6 +10,17 @@
 namespace mirab65::summary {
 
 namespace {
+
+// A whole number with thousands separators, as the page's tables show it.
+std::string whole(double value) {
+  const long long v = static_cast<long long>(value);
+  std::string digits = std::to_string(v < 0 ? -v : v), out = v < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
 
 double trips(const ZoneResult& z, bool productions) {
   double sum = 0;
@@ -26,24 +38,26 @@ std::string zone_list(const std::set<int>& zones) {
   return out;
 }
 
-// The maps of one alternative: productions, attractions and households of its internal zones.
+// The maps of one alternative: productions, attractions and households of its internal zones,
+// each zone's shape with the same title.
 std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResults& a) {
-  std::string out = "<div class=\"pair\">\n";
-  for (int what = 0; what < 3; ++what) {
-    gis::ZoneMap m;
-    const char* names[3] = {"Productions", "Attractions", "Households"};
-    m.id = "map-" + a.area + a.yralt + "-" + std::to_string(what);
-    m.title = std::string(names[what]) + " by zone, " + alternative_name(a) + (what < 2 ? " (all purposes, balanced)" : "");
-    for (const ZoneResult& z : a.zones) {
-      if (z.station) continue;
-      const double v = what < 2 ? trips(z, what == 0) : static_cast<double>(z.households);
-      m.values[z.zone] = v;
-      m.tips[z.zone] = "zone " + std::to_string(z.zone) + ": " + chart::format_number(trips(z, true), 0) +
-                       " productions, " + chart::format_number(trips(z, false), 0) + " attractions, " +
-                       chart::format_number(static_cast<double>(z.households), 0) + " households";
+  static const char* const names[3] = {"Productions", "Attractions", "Households"};
+  gis::ZoneMap maps[3];
+  std::map<int, std::string> tips;
+  for (int what = 0; what < 3; ++what)
+    maps[what].title = std::string(names[what]) + " by zone, " + alternative_name(a) + (what < 2 ? " (all purposes, balanced)" : "");
+  for (const ZoneResult& z : a.zones) {
+    if (z.station || !drawing.paths.count(z.zone)) continue;
+    const double values[3] = {trips(z, true), trips(z, false), static_cast<double>(z.households)};
+    tips[z.zone] = "zone " + std::to_string(z.zone) + ": " + whole(values[0]) + " productions, " + whole(values[1]) +
+                   " attractions, " + whole(values[2]) + " households";
+    for (int what = 0; what < 3; ++what) {
+      maps[what].values[z.zone] = values[what];
+      maps[what].tips = &tips;
     }
-    out += "<div>\n" + gis::map_svg(drawing, m) + "</div>\n";
   }
+  std::string out = "<div class=\"pair\">\n";
+  for (const gis::ZoneMap& m : maps) out += "<div>\n" + gis::map_svg(drawing, m) + "</div>\n";
   return out + "</div>\n";
 }
 
@@ -51,20 +65,21 @@ std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResul
 std::string change_map(const gis::Drawing& drawing, const AlternativeResults& a, const AlternativeResults& base,
                        const std::string& base_shown) {
   gis::ZoneMap m;
+  std::map<int, std::string> tips;
+  m.tips = &tips;
   m.diverging = true;
   m.title = "Change of trip ends by zone, " + alternative_name(a) + " against " + base_shown +
             " (productions and attractions, all purposes)";
   for (const ZoneResult& z : a.zones) {
-    if (z.station) continue;
+    if (z.station || !drawing.paths.count(z.zone)) continue;
     const bool in_base = static_cast<size_t>(z.zone) <= base.zones.size() && !base.zones[static_cast<size_t>(z.zone) - 1].station;
     const double before = in_base ? trips(base.zones[static_cast<size_t>(z.zone) - 1], true) +
                                         trips(base.zones[static_cast<size_t>(z.zone) - 1], false)
                                   : 0;
     const double now = trips(z, true) + trips(z, false);
     m.values[z.zone] = now - before;
-    m.tips[z.zone] = "zone " + std::to_string(z.zone) + ": " + chart::format_number(before, 0) + " to " +
-                     chart::format_number(now, 0) + " trip ends (" + (now > before ? "+" : "") +
-                     chart::format_number(now - before, 0) + ")";
+    tips[z.zone] = "zone " + std::to_string(z.zone) + ": " + whole(before) + " to " + whole(now) + " trip ends (" +
+                   (now > before ? "+" : "") + whole(now - before) + ")";
   }
   return gis::map_svg(drawing, m);
 }

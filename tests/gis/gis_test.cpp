@@ -49,14 +49,16 @@ void convert(const fs::path& to, const char* format) {
   GDALClose(source);
 }
 
-gis::ZoneMap households_map(const gis::ZoneLayer& layer) {
+std::string households_map(const gis::ZoneLayer& layer) {
   gis::ZoneMap m;
+  std::map<int, std::string> tips;
   m.title = "households";
+  m.tips = &tips;
   for (const auto& [zone, shape] : layer.zones) {
     m.values[zone] = zone % 7 == 0 ? 0 : 100.0 * zone;
-    m.tips[zone] = "zone " + std::to_string(zone);
+    tips[zone] = "zone " + std::to_string(zone);
   }
-  return m;
+  return gis::map_svg(gis::draw_layer(layer), m);
 }
 
 TEST(ZoneLayer, TheSameZonesInEveryFormatGiveTheSameMaps) {
@@ -66,13 +68,13 @@ TEST(ZoneLayer, TheSameZonesInEveryFormatGiveTheSameMaps) {
   const gis::ZoneLayer json = gis::read_zone_layer(kLayer, "zones.geojson", "zone");
   ASSERT_EQ(json.zones.size(), 38u);
   const gis::Drawing drawing = gis::draw_layer(json);
-  const std::string want = gis::map_svg(drawing, households_map(json));
+  const std::string want = households_map(json);
   for (const auto& [file, field] : {std::pair<std::string, std::string>{"zones.shp", "ZONE"}, {"zones.gpkg", "Zone"}}) {
     SCOPED_TRACE(file);
     const gis::ZoneLayer other = gis::read_zone_layer(dir.path() / file, file, field);
     EXPECT_EQ(other.field, "zone");
     EXPECT_EQ(gis::draw_layer(other).paths, drawing.paths);
-    EXPECT_EQ(gis::map_svg(gis::draw_layer(other), households_map(other)), want);
+    EXPECT_EQ(households_map(other), want);
   }
   // Every zone drawn once, with its title; the classes in the legend.
   for (const auto& [zone, shape] : json.zones) {
