@@ -26,6 +26,9 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   when nothing was found, 1 otherwise
   --no-check      run without checking the inputs first (by default every
                   finding is a warning on standard error before the run)
+  --strict        end a run that completes with exit status 3 in place of 0
+                  when the input checker warned (notes do not count) or a
+                  school step listed errors in its error file
   --export DIR    also write, for every alternative, CSV, OMX and JSON files
                   for today's tools, and summary.html, a page of charts of
                   the run, into DIR (made when missing)
@@ -70,6 +73,8 @@ Exit status:
   2  a run-time error (a missing file, a character that does not belong in a
      number, a value beyond a table...), named on standard error; or a command
      line that the program does not understand
+  3  with --strict only: the run completed, but the input checker warned or a
+     school step listed errors (each also a warning on standard error)
 
 User guide: docs/guide.md beside the program's source (every file column by
 column, every message with its cause and what to do).
@@ -101,6 +106,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       o.check_only = true;
     } else if (a == "--no-check") {
       o.no_check = true;
+    } else if (a == "--strict") {
+      o.strict = true;
     } else if (a == "--export" || starts_with(a, "--export=")) {
       if (a.size() > 9) {
         o.export_dir = a.substr(9);
