@@ -122,6 +122,7 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST(ZoneLayer, TripEndsGeoPackageHoldsTheTripEndsOfEveryZoneOfTheLayer) {
+  GDALAllRegister();
   TempDir dir;
   testing::copy_example_region(dir.path());
   const testing::RunResult r = testing::run_program(dir, {"--export", "out", "--zones", "zones.geojson", "RUN.CTL"});
