@@ -14,6 +14,7 @@ namespace mirab65 {
 struct RunOptions {
   bool check = true;                   // the input checker first, its findings as warnings on `err`
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
+  std::vector<std::string> command_line;  // the arguments after the program's name, for the manifest
 };
 
 // The whole run in `dir` with the command-line arguments `args` that name the run control file.
