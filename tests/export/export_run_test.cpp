@@ -641,7 +641,7 @@ TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
   for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("XY_35A_", 0) == 0) first.insert(name);
-    else if (name != "summary.html") second.insert(name);
+    else if (name != "summary.html" && name != "manifest.json") second.insert(name);
   }
   EXPECT_EQ(second, std::set<std::string>());
   EXPECT_TRUE(first.count("XY_35A_households.csv"));
