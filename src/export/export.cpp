@@ -136,6 +136,8 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
   std::vector<ManifestFile> sealed;
   write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"));
   sealed.push_back(dir_.seal(name("trip_ends.csv")));
+  write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"));
+  sealed.push_back(dir_.seal(name("zone_inputs.csv")));
   write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"));
   sealed.push_back(dir_.seal(name("auto_ownership.csv")));
   if (formats_.json) {
@@ -150,7 +152,7 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
   }
   // Renamed in the order of the files' names in the tables of the guide.
   std::vector<ManifestFile> ordered;
-  for (std::string_view what : {"trip_ends.csv", "households.csv", "auto_ownership.csv", "zero_auto.csv",
+  for (std::string_view what : {"trip_ends.csv", "zone_inputs.csv", "households.csv", "auto_ownership.csv", "zero_auto.csv",
                                 "school_trips.csv", "school_trips.omx", "summary.json"})
     for (ManifestFile& f : sealed)
       if (f.path == name(what)) ordered.push_back(std::move(f));

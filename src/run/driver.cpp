@@ -17,6 +17,7 @@
 #include "balance/balance.h"
 #include "check/check.h"
 #include "cli/cli.h"
+#include "export/comparison.h"
 #include "export/export.h"
 #include "export/manifest.h"
 #include "export/sha256.h"
@@ -128,12 +129,20 @@ class Extras {
         report_ = check::check_inputs(s.dir, control);
       } catch (const std::exception& e) {
         err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
+        checker_failed_ = true;
       }
       check::print(report_, err_);
       summary_.warnings = report_.findings;
       summary_.warnings_total = report_.total;
     }
     if (!directory_) return;
+    if (!options_.baseline_dir.empty()) {
+      const std::string shown =
+          options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
+      summary_.baseline = exports::read_baseline(s.dir / options_.baseline_dir, shown, summary_.version);
+      summary_.has_baseline = true;
+      for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
+    }
     // The alternatives the run control file lists, and the digests of their inputs, made while
     // the run goes.
     std::vector<std::string> names{"QORVEX.CTL", control};
@@ -165,8 +174,9 @@ class Extras {
     writer_.emplace(*directory_, exports::Formats::built_in());
     writer_->stratified(s);
   }
-  void schools_assigned(const State&) {
+  void schools_assigned(const State& s) {
     schools_done_ = true;
+    school_warnings(s);
     if (writer_) writer_->schools_assigned();
   }
   void alternative_done(const State& s) {
@@ -186,6 +196,10 @@ class Extras {
     in_hand_.clear();
     summary_.alternatives.push_back(std::move(r));
   }
+
+  // Whether a run that completed ends with exit status 3 under --strict: the checker warned (notes
+  // do not count), or a school step listed errors.
+  bool strict_failure() const { return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0); }
 
   // At the end of the run, however it ended: the exports of an alternative that did not end are
   // taken back, the summary page is written, what earlier runs wrote and this one did not is
@@ -210,9 +224,14 @@ class Extras {
                                              message};
     }
     try {
+      const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
+      summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
+      exports::write_changes(summary_.alternatives, summary_.pairs, baseline, directory_->path(),
+                             directory_->temporary(""));
       const std::string page = "summary.html";
       summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
-      directory_->commit({directory_->seal(page)});
+      directory_->commit({directory_->seal(exports::kTripChanges), directory_->seal(exports::kInputChanges),
+                          directory_->seal(page)});
     } catch (const Diagnostic& d) {
       err_ << "mirab65: " << d.what() << '\n';
       if (status == 0) {
@@ -246,6 +265,27 @@ class Extras {
   }
 
  private:
+  // The school step's errors of the alternative, which its error file holds only until the next
+  // alternative of the area replaces it: one warning each, the alternative named, the first few.
+  void school_warnings(const State& s) {
+    static constexpr size_t kListed = 20;
+    const auto& errors = s.school.ERRORS;
+    school_errors_ += static_cast<int>(errors.size());
+    const std::string alternative = "alternative " + s.alt.AREA + " " + s.alt.YRALT;
+    for (size_t k = 0; k < errors.size() && k < kListed; ++k) {
+      const SchoolTables::Error& e = errors[k];
+      std::string words;  // the error file's line, its runs of blanks made one
+      for (char c : e.message)
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+      err_ << "mirab65: warning: " << e.file << ": " << alternative
+           << (e.zone > 0 ? ", zone " + std::to_string(e.zone) : std::string()) << ": " << trim_right(words)
+           << " (the school step lists this in its error file; the run goes on)\n";
+    }
+    if (errors.size() > kListed)
+      err_ << "mirab65: warning: " << errors.front().file << ": " << alternative << ": and " << errors.size() - kListed
+           << " more school errors, listed in that file\n";
+  }
+
   static constexpr const char* kManifestMissing =
       "manifest.json is not written: this program was built without the JSON library (see mirab65 --version)";
 
@@ -297,6 +337,8 @@ class Extras {
   std::vector<std::vector<std::string>> inputs_of_;  // the input files of each alternative listed
   std::vector<std::string> input_names_;
   std::future<std::map<std::string, exports::ManifestFile>> digests_;
+  bool checker_failed_ = false;
+  int school_errors_ = 0;  // the school steps' errors of the run
 };
 
 // The twelve steps of one alternative. The report file is opened when its first page is due and
@@ -374,6 +416,10 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
     message = {std::string("mirab65: ") + d.what()};
   }
   s.con.flush();
+  if (status == 0 && extras.strict_failure()) {
+    status = 3;
+    ended = "the run completed, with warnings (exit status 3 under --strict)";
+  }
   return extras.finish(s, status, ended, std::move(message));
 }
 

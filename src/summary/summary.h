@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "export/comparison.h"
 #include "export/results.h"
 
 namespace mirab65::summary {
@@ -32,6 +33,9 @@ struct RunSummary {
   std::vector<ControlAlternative> control;  // every alternative of the run control file, in order
   std::string stopped_at;                   // the alternative that stopped ("XY 35B"); empty if none
   std::vector<std::string> stop_message;    // the lines of the stop message, as printed
+  bool has_baseline = false;                // --baseline: the alternatives are compared with `baseline`'s
+  exports::Baseline baseline;
+  std::vector<exports::Pair> pairs;         // each alternative and its base (exports::pair_alternatives)
 };
 
 // The page as HTML text.

@@ -122,7 +122,10 @@ TEST(ExportManifest, RunThenStoppedRerunThenGoodRerunLeaveOnlyTheirOwnFiles) {
   EXPECT_TRUE(m1.at("stop").is_null());
   EXPECT_EQ(m1.at("command_line"), (Json{"mirab65", "--export", "out", "RUN.CTL"}));
   EXPECT_EQ(statuses(m1), (std::vector<std::string>{"XY 35A completed", "XY 40B completed"}));
-  EXPECT_TRUE(out / "XY_40B_trip_ends.csv" == out / m1.at("files")[7].at("path").get<std::string>());
+  std::set<std::string> listed;
+  for (const Json& f : m1.at("files")) listed.insert(f.at("path").get<std::string>());
+  for (const char* name : {"XY_35A_trip_ends.csv", "XY_40B_trip_ends.csv", "XY_40B_households.csv", "summary.html"})
+    EXPECT_TRUE(listed.count(name)) << name;
   // The inputs: the control files first, each file once, with its digest.
   const Json& inputs = m1.at("inputs");
   ASSERT_GE(inputs.size(), 4u);
