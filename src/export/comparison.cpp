@@ -81,8 +81,8 @@ void value_pair(CsvFile& csv, const ZoneResult* base, const ZoneResult* alt, lon
 }
 
 void write_trip_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                        const Baseline* baseline, const std::filesystem::path& dir) {
-  CsvFile csv(dir, "changes_by_zone.csv");
+                        const Baseline* baseline, const std::filesystem::path& dir, const std::string& name) {
+  CsvFile csv(dir, name);
   csv << "base" << "alternative" << "zone" << "purpose" << "end" << "base_trips" << "trips" << "change";
   csv.end_row();
   std::vector<std::string> codes{""};
@@ -116,11 +116,11 @@ void write_trip_changes(const std::vector<AlternativeResults>& run, const std::v
 }
 
 void write_input_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                         const Baseline* baseline, const std::filesystem::path& dir) {
+                         const Baseline* baseline, const std::filesystem::path& dir, const std::string& name) {
   static const std::pair<const char*, long long ZoneResult::*> inputs[] = {
       {"households", &ZoneResult::households}, {"persons", &ZoneResult::persons}, {"workers", &ZoneResult::workers},
       {"vehicles", &ZoneResult::vehicles},     {"employment", &ZoneResult::employment}};
-  CsvFile csv(dir, "input_changes_by_zone.csv");
+  CsvFile csv(dir, name);
   csv << "base" << "alternative" << "zone";
   for (const auto& [name, field] : inputs) csv << std::string("base_") + name << name << std::string(name) + "_change";
   csv.end_row();
@@ -174,9 +174,9 @@ std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run,
 }
 
 void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                   const Baseline* baseline, const std::filesystem::path& dir) {
-  write_trip_changes(run, pairs, baseline, dir);
-  write_input_changes(run, pairs, baseline, dir);
+                   const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix) {
+  write_trip_changes(run, pairs, baseline, dir, prefix + kTripChanges);
+  write_input_changes(run, pairs, baseline, dir, prefix + kInputChanges);
 }
 
 }  // namespace mirab65::exports

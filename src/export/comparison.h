@@ -54,10 +54,12 @@ const AlternativeResults* base_of(const Pair& p, const std::vector<AlternativeRe
 std::string table_name(const AlternativeResults& a);
 std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run, const Baseline* baseline);
 
-// Writes changes_by_zone.csv and input_changes_by_zone.csv into `dir`: one row per pair, zone,
-// purpose and trip end; one row per pair and internal zone. A file that cannot be written is a
-// Diagnostic naming it.
+// Writes changes_by_zone.csv and input_changes_by_zone.csv into `dir`, each name after `prefix`
+// (a temporary name's): one row per pair, zone, purpose and trip end; one row per pair and
+// internal zone. A file that cannot be written is a Diagnostic naming it.
+inline constexpr const char* kTripChanges = "changes_by_zone.csv";
+inline constexpr const char* kInputChanges = "input_changes_by_zone.csv";
 void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                   const Baseline* baseline, const std::filesystem::path& dir);
+                   const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix = "");
 
 }  // namespace mirab65::exports

@@ -70,7 +70,7 @@ void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path&
   csv.close();
 }
 
-void write_households(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "cell_group" << "children" << "cell" << "autos" << "workers" << "persons" << "percent"
       << "households";
@@ -83,23 +83,22 @@ void write_households(const State& s, const std::filesystem::path& dir, const st
     int cell, children;
   };
   std::vector<Cell> cells;
-  const StratTables& st = s.strat;
   for (int k = 0; k <= 1; ++k)
     for (int c = 1; c <= 12; ++c)
       cells.push_back({"workers," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 3) +
                            "," + std::to_string((c - 1) % 3) + ",",
-                       &st.ZONEW, c, k});
+                       &t.ZONEW, c, k});
   for (int k = 0; k <= 1; ++k)
     for (int c = 1; c <= 16; ++c)
       cells.push_back({"persons," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 4) +
                            ",," + std::to_string((c - 1) % 4 + 1),
-                       &st.ZONEP, c, k});
+                       &t.ZONEP, c, k});
 
-  for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
+  for (int zone = 1; zone <= t.zonesi; ++zone) {
     char number[16];
     const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
     // A cell's households as the stratification sums them: percent x households / 100.
-    const float households[2] = {static_cast<float>(s.zones.HH0C(zone)), static_cast<float>(s.zones.HHWC(zone))};
+    const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
     for (const Cell& c : cells) {
       const float percent = (*c.percent)(zone, c.cell, c.children);
       csv.fields(zone_text).fields(c.fields) << percent << percent * households[c.children] / 100.0f;
@@ -123,25 +122,25 @@ void write_auto_ownership(const State& s, const std::filesystem::path& dir, cons
   csv.close();
 }
 
-void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "combined_zone";
   for (size_t k = 1; k <= 8; ++k) csv << lower_code(static_cast<int>(k)) + "_productions";
   csv.end_row();
-  for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
-    const int combined = s.alt.ZONE1 + zone - 1;
+  for (int zone = 1; zone <= t.zonesi; ++zone) {
+    const int combined = t.zone1 + zone - 1;
     csv << zone << combined;
-    for (int k = 1; k <= 8; ++k) csv << zero_auto_trips(s.run.ZAP(combined, k));
+    for (int k = 1; k <= 8; ++k) csv << zero_auto_trips(t.ZAP(combined, k));
     csv.end_row();
   }
   csv.close();
 }
 
-void write_school_trips(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_school_trips(const ThreadTables& tables, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "origin_zone" << "school_zone" << "school_type" << "trips";
   csv.end_row();
-  for (const SchoolTables::Trip& t : s.school.TRIPS) {
+  for (const SchoolTables::Trip& t : tables.TRIPS) {
     csv << t.zone << t.school << kSchoolTypes[static_cast<size_t>(t.type)] << t.trips;
     csv.end_row();
   }

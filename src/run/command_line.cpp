@@ -46,6 +46,7 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
     return check_only(o.arguments, dir, out, err);
   }
   RunOptions options;
+  options.command_line = args;
   options.check = !o.no_check;
   options.strict = o.strict;
   if (!o.export_dir.empty()) options.export_dir = platform::path_of(o.export_dir);

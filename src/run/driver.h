@@ -14,6 +14,7 @@ namespace mirab65 {
 struct RunOptions {
   bool check = true;                   // the input checker first, its findings as warnings on `err`
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
+  std::vector<std::string> command_line;  // the arguments after the program's name, for the manifest
   std::filesystem::path baseline_dir;  // --baseline: an earlier run's export directory to compare with; empty: none
   std::string baseline_shown;          // the same as the command line gave it
   std::filesystem::path zones_layer;   // --zones: the zone layer of the maps; empty: none

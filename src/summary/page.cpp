@@ -36,6 +36,7 @@ nav.contents li{break-inside:avoid;margin:.1em 0}
 nav.contents ol ol{columns:auto;font-size:.93em;padding-left:1.2em;list-style:lower-alpha}
 .notice{border-left:6px solid #b42318;background:#fef3f2;padding:.4em 1em;margin:1em 0}
 .notice p{margin:.35em 0}
+pre.stop{margin:.35em 0;padding:.3em .6em;background:#fff;border:1px solid #e6b8b3;white-space:pre-wrap;font-size:.93em}
 figure{margin:1em 0 2.2em}
 .chart-box{margin:.2em 0 .6em}
 svg.chart{display:block;width:100%;height:auto}
@@ -99,7 +100,7 @@ std::string contents(const std::vector<Section>& sections) {
 
 std::string page(const RunSummary& run) {
   const Alternatives& alternatives = run.alternatives;
-  std::vector<Section> sections{run_section(run), check_section(run)};
+  std::vector<Section> sections{run_section(run), check_section(run), school_errors_section(run)};
   if (!alternatives.empty()) {
     sections.push_back(figures_section(alternatives));
     sections.push_back(trips_section(alternatives));

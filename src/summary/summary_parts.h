@@ -94,6 +94,8 @@ using Alternatives = std::vector<AlternativeResults>;
 // statistics page (run_sections.cpp).
 Section run_section(const RunSummary& run);
 Section check_section(const RunSummary& run);
+// The errors the school step listed, by alternative, with the zones concerned.
+Section school_errors_section(const RunSummary& run);
 Section figures_section(const Alternatives& alternatives);
 
 // Trips by purpose, the balance factors and the public school trips (purpose_charts.cpp).

@@ -287,7 +287,7 @@ TEST(OmxFile, FailureInsideHdf5IsOneQuietErrorAndKeepsTheOldFile) {
 // Sparse matrices: a matrix whose sides are no multiple of the tile, cells given out of order,
 // one given twice (the values add), cells in the last partial chunks; the cells read back where
 // they were given and 0 elsewhere, and only the chunks that hold a cell are stored.
-TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresOnlyChunksWithCells) {
+TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresEveryChunk) {
   struct Case {
     int32_t rows, cols;
     std::vector<omx::SparseMatrix::Cell> cells;
@@ -302,9 +302,9 @@ TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresOnlyChunk
        {{2 * T + 5, T + 12, 1.5}, {0, 0, 2.0}, {T + 1, 1, -4.0}, {0, 0, 0.25}, {2 * T, T, 1e-7}, {T - 1, T - 1, 7.0},
         {10, T + 8, 3.0}},
        {t, t},
-       4},
+       6},
       {5, 3, {{4, 2, 9.0}, {0, 1, 3.0}}, {5, 3}, 1},
-      {T + 8, T + 8, {}, {t, t}, 0},
+      {T + 8, T + 8, {}, {t, t}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));

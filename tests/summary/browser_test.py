@@ -296,8 +296,13 @@ FIGURES = {  # the statistics page's label: the key figures' row
     'TOTAL HOME-BASED ATTRS (PERSON TRIP ENDS)': 'home-based attractions',
     'TOTAL PRODUCTIONS': 'productions',
     'TOTAL ATTRACTIONS': 'attractions',
-    'INTERNAL PERSON TRIPS PER DWELLING UNIT': 'internal person trips per household',
-    'INTERNAL PERSON TRIPS PER EMPLOYEE': 'internal person trips per employee',
+    # The statistics page's label, with the note of what it counts.
+    'INTERNAL PERSON TRIPS PER DWELLING UNIT':
+        "internal person trips per household (the statistics page's label: all productions, trucks and external "
+        "stations included, per household)",
+    'INTERNAL PERSON TRIPS PER EMPLOYEE':
+        "internal person trips per employee (the statistics page's label: all productions, trucks and external "
+        "stations included, per employee)",
 }
 
 

@@ -412,8 +412,13 @@ TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd
   RunSummary stopped = run_of({alternative("XY", "35A", 12, 1)});
   stopped.exit_status = 2;
   stopped.ended = "the run stopped (exit status 2): ZDATA1B.40B:7: columns 13-18: 'l2' is not a whole number";
+  stopped.stopped_at = "XY 40B";
+  stopped.stop_message = {"mirab65: ZDATA1B.40B:7: columns 13-18: 'l2' is not a whole number"};
+  stopped.control = {{"XY", "35A", "completed", {}}, {"XY", "40B", "stopped", {}}, {"XY", "45C", "not run", {}}};
   Page p(stopped);
-  EXPECT_TRUE(p.has_text("div", "The run did not complete. " + stopped.ended));
+  EXPECT_TRUE(p.has_text("div", "The run did not complete. Alternative XY 40B stopped (exit status 2). Its message:"));
+  EXPECT_TRUE(p.has_text("pre", stopped.stop_message[0]));
+  EXPECT_TRUE(p.has_text("td", "not run: the run stopped before it"));
   EXPECT_TRUE(p.has_text("div", "This page shows the 1 alternative that ran to the end"));
   EXPECT_EQ(p.all("svg").size(), 10u);
 
@@ -421,8 +426,36 @@ TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd
   Page none(stopped);
   EXPECT_TRUE(none.has_text("div", "No alternative ran to the end"));
   EXPECT_TRUE(none.all("svg").empty());
-  EXPECT_EQ(none.all("section").size(), 2u) << "the run and the input check only";
+  EXPECT_EQ(none.all("section").size(), 3u) << "the run, the input check and the school data errors only";
   EXPECT_TRUE(none.has_text("td", stopped.ended));
+}
+
+TEST(SummaryPage, SchoolErrorsWithTheirZonesAndPersonTripsBesideTheStatisticsPageFigure) {
+  RunSummary run = run_of({alternative("XY", "35A", 12, 1), alternative("XY", "40B", 12, 2)});
+  run.run_id = "20261214T231500Z-3f9a0c1d2e4b5a69";
+  run.control = {{"XY", "35A", "completed", {}},
+                 {"XY", "40B", "completed", {{"SCHOOLXY.ERR", 7, 31, "ZONE 7 SCHOOL 31 NOT IN SCHOOL FILE"},
+                                             {"SCHOOLXY.ERR", 9, 0, "ZONE 9 HAS NO GRADE SCHOOL"}}}};
+  run.alternatives[0].statistics.internal_person_trips_per_household = 8.254;
+  Page p(run);
+  EXPECT_TRUE(p.has_text("td", run.run_id));
+  const std::string caption = "Alternative XY 40B: 2 errors in SCHOOLXY.ERR";
+  EXPECT_EQ(p.row(caption, "7"), (std::vector<std::string>{"31", "ZONE 7 SCHOOL 31 NOT IN SCHOOL FILE"}));
+  EXPECT_EQ(p.row(caption, "9"), (std::vector<std::string>{"0", "ZONE 9 HAS NO GRADE SCHOOL"}));
+  EXPECT_FALSE(p.has_text("caption", "Alternative XY 35A:"));
+  EXPECT_EQ(p.row("Alternatives of the run control file", "XY 40B"), (std::vector<std::string>{"ran to the end", "2"}));
+
+  // The statistics page's label, with what it counts, and the figure the label suggests.
+  const std::string figures = "Key figures by alternative";
+  EXPECT_EQ(p.row(figures, "internal person trips per household (the statistics page's label: all productions, "
+                           "trucks and external stations included, per household)")[0],
+            "8.86");
+  EXPECT_EQ(p.row(figures, "person trips of internal zones per household (productions of the person purposes HBW "
+                           "to AIRP of the internal zones, trucks left out, per household)")[0],
+            "8.25");
+
+  run.control[1].school_errors.clear();
+  EXPECT_TRUE(Page(run).has_text("p", "listed no errors"));
 }
 
 TEST(SummaryPage, InputCheckFindingsWithFileAndLine) {
@@ -434,6 +467,10 @@ TEST(SummaryPage, InputCheckFindingsWithFileAndLine) {
   Page p(run);
   const std::string caption = "Findings of the input checker";
   EXPECT_TRUE(p.has_text("p", "found 15 things in the inputs"));
+  // The findings say what the run does with them, stopping included: the section never says that
+  // the run does not stop for them.
+  EXPECT_TRUE(p.has_text("p", "some stop it"));
+  EXPECT_FALSE(p.has_text("section", "does not stop for"));
   EXPECT_EQ(p.row(caption, "ZDATA1B.35A"), (std::vector<std::string>{"12", "columns 7-12: a tab, read as one blank"}));
   EXPECT_TRUE(p.has_text("td", "13 more lines with a tab (13 findings)"));
   EXPECT_EQ(p.row(caption, "run control"),
