@@ -16,6 +16,7 @@ struct Options {
   bool no_check = false;                 // --no-check: the run without the input checker first
   bool strict = false;                   // --strict: exit status 3 for a completed run with warnings
   std::string export_dir;                // --export DIR: where the files for today's tools go; empty: none
+  std::string baseline_dir;              // --baseline BDIR: an earlier run's export directory to compare with
   // What is left after the options: the run control file name when there is exactly one. The
   // legacy check of the argument count counts these.
   std::vector<std::string> arguments;

@@ -32,6 +32,10 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
   --export DIR    also write, for every alternative, CSV, OMX and JSON files
                   for today's tools, and summary.html, a page of charts of
                   the run, into DIR (made when missing)
+  --baseline BDIR with --export: compare every alternative, zone by zone, with
+                  the alternative of the same area and year/alternative code
+                  (else of the same area, else the only one) of an earlier
+                  run whose --export directory was BDIR
   --              end of the options: the next argument is RUNCONTROL even if
                   it begins with "-"
 
@@ -105,6 +109,13 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
         o.export_dir = args[++i];
       }
       if (o.export_dir.empty()) return UsageError{"option --export needs a directory (see 'mirab65 --help')"};
+    } else if (a == "--baseline" || starts_with(a, "--baseline=")) {
+      if (a.size() > 11) {
+        o.baseline_dir = a.substr(11);
+      } else if (a == "--baseline" && i + 1 < args.size()) {
+        o.baseline_dir = args[++i];
+      }
+      if (o.baseline_dir.empty()) return UsageError{"option --baseline needs a directory (see 'mirab65 --help')"};
     } else if (starts_with(a, "-C")) {
       if (a.size() > 2) {
         o.directories.push_back(a.substr(2));
@@ -118,6 +129,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       return unknown(a);
     }
   }
+  if (!o.baseline_dir.empty() && o.export_dir.empty() && !o.help && !o.version && !o.check_only)
+    return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};
   o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return o;
 }

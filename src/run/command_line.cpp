@@ -49,6 +49,10 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
   options.check = !o.no_check;
   options.strict = o.strict;
   if (!o.export_dir.empty()) options.export_dir = platform::path_of(o.export_dir);
+  if (!o.baseline_dir.empty()) {
+    options.baseline_dir = platform::path_of(o.baseline_dir);
+    options.baseline_shown = o.baseline_dir;
+  }
   return run(o.arguments, dir, out, err, options);
 }
 

@@ -13,6 +13,7 @@
 #include "balance/balance.h"
 #include "check/check.h"
 #include "cli/cli.h"
+#include "export/comparison.h"
 #include "export/export.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -83,6 +84,13 @@ class Extras {
       std::filesystem::create_directories(export_dir_, ec);
       if (!std::filesystem::is_directory(export_dir_))
         throw Diagnostic(export_dir_.string() + ": cannot make the directory for the exports");
+      if (!options_.baseline_dir.empty()) {
+        const std::string shown =
+            options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
+        summary_.baseline = exports::read_baseline(s.dir / options_.baseline_dir, shown, summary_.version);
+        summary_.has_baseline = true;
+        for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
+      }
     }
   }
 
@@ -120,6 +128,9 @@ class Extras {
     if (export_dir_.empty()) return;
     summary_.exit_status = status;
     summary_.ended = ended;
+    const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
+    summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
+    exports::write_changes(summary_.alternatives, summary_.pairs, baseline, export_dir_);
     summary::write_page(summary_, export_dir_ / "summary.html");
   }
 

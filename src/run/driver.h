@@ -14,6 +14,8 @@ namespace mirab65 {
 struct RunOptions {
   bool check = true;                   // the input checker first, its findings as warnings on `err`
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
+  std::filesystem::path baseline_dir;  // --baseline: an earlier run's export directory to compare with; empty: none
+  std::string baseline_shown;          // the same as the command line gave it
   // --strict: a run that completes with warnings of the checker or errors of a school step ends
   // with exit status 3 in place of 0.
   bool strict = false;

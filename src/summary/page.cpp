@@ -101,7 +101,7 @@ std::string page(const RunSummary& run) {
   if (!alternatives.empty()) {
     sections.push_back(figures_section(alternatives));
     sections.push_back(trips_section(alternatives));
-    sections.push_back(change_section(alternatives));
+    sections.push_back(change_section(run));
     sections.push_back(balance_section(alternatives));
     sections.push_back(households_section(alternatives));
     sections.push_back(zones_section(alternatives));

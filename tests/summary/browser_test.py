@@ -24,7 +24,7 @@ import sys
 import tempfile
 import zlib
 
-PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB']
+PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB']
 ALTERNATIVES = ['XY 35A', 'XY 40B']
 CSP = "default-src 'none'; style-src 'unsafe-inline'; img-src data:"
 
@@ -262,7 +262,7 @@ def report(directory):
             factors['NHBW origins'], factors['NHBO origins'] = values
         elif line.strip() == 'BALANCE FACTOR':  # attraction summary: the factors on the next line
             values = lines[i + 1].split()
-            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB'],
+            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB'],
                                       values):
                 factors[purpose] = value
     return figures, households[:5], households[5:10], factors
@@ -358,7 +358,9 @@ def check_alternative(dom, index, directory, zones):
 
 def check_page(dom, page_html):
     expected = ['Productions and attractions by purpose, balanced',
-                'Change of productions by purpose against XY 35A (area XY)',
+                'Change of productions by purpose against XY 35A (balanced)',
+                'Change of attractions by purpose against XY 35A (balanced)',
+                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A',
                 'Balance factors by purpose',
                 'Households by autos and workers, without children',
                 'Households by autos and workers, with children',
