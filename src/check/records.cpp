@@ -74,6 +74,19 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
     skipped_.emplace_back(c, end);
     c = end;
   }
+  field_at_.assign(read_.size(), -1);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].kind != Layout::Kind::Text)
+      for (int c = fields_[i].first; c < fields_[i].first + fields_[i].width; ++c)
+        field_at_[static_cast<size_t>(c)] = static_cast<int>(i);
+  keep_.assign(read_.size(), 0);
+  numeric_.assign(read_.size(), 0);
+  for (const Field& f : fields_)
+    if (f.kind != Layout::Kind::Text)
+      for (int c = f.first; c < f.first + f.width; ++c) {
+        numeric_[static_cast<size_t>(c)] = 3;
+        if (c > f.first) keep_[static_cast<size_t>(c)] = 3;
+      }
   integer_.assign(read_.size(), 0);
   real_.assign(read_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
@@ -188,17 +201,23 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
 
   // Blanks between the digits of one number: the reading rules pass over them, so "5 0.62" reads
   // 50.62; in a record written by its layout they are the sign of a line shifted into the field.
-  for (const Field& f : fields_) {
-    if (f.kind == Layout::Kind::Text || static_cast<size_t>(f.first) >= line.size()) continue;
+  // One pass: in each numeric field, a character after a blank that follows a character.
+  unsigned state = 0;  // 0: nothing yet in the field, 1: a character, 2: a blank after one
+  const size_t n = std::min(line.size(), field_at_.size());
+  for (size_t c = 0; c < n; ++c) {
+    state &= keep_[c];  // a new field, or a column of none, starts afresh
+    const unsigned filled = line[c] != ' ';
+    if (!(filled & (state == 2))) {
+      state = numeric_[c] & (filled ? 1u : state == 1 ? 2u : state);
+      continue;
+    }
+    const int at = field_at_[c];
+    const Field& f = fields_[static_cast<size_t>(at)];
     const std::string_view text = columns_of(line, f.first, f.width);
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) continue;
-    const size_t last = text.find_last_not_of(' ');
-    if (text.substr(first, last - first).find(' ') == std::string_view::npos) continue;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return digit(c) || c == ' ' || c == '.'; })) continue;
+    if (!std::all_of(text.begin(), text.end(), [](char ch) { return digit(ch) || ch == ' ' || ch == '.'; })) break;
     std::string read;
-    for (char c : text)
-      if (c != ' ') read += c;
+    for (char ch : text)
+      if (ch != ' ') read += ch;
     out.add(where.file, where.line, "split-number",
             columns_text(f.first + 1, f.width) + " of the " + description_ + " hold '" + std::string(text) +
                 "', one number with a blank inside, which the run reads as " + read +
@@ -233,6 +252,7 @@ void FileShape::check(Findings& out, const Where& where, std::string_view line) 
   ++lines_;
   const size_t width = columns_.width();
   bool suspect = false;
+  // The columns no field reads, and the first after the record.
   for (const auto& [first, end] : columns_.skipped_)
     for (size_t c = first; c < end && c < line.size(); ++c)
       if (line[c] != ' ') {
@@ -243,9 +263,10 @@ void FileShape::check(Findings& out, const Where& where, std::string_view line) 
     ++filled_[width];
     suspect |= digit(line[width]);
   }
+  // A field is taken as filled where its last column is: numbers stand right-aligned.
   for (size_t k = 0; k < columns_.fields_.size(); ++k) {
-    const RecordColumns::Field& f = columns_.fields_[k];
-    if (columns_of(line, f.first, f.width).find_first_not_of(' ') != std::string_view::npos) ++fields_[k];
+    const size_t last = static_cast<size_t>(columns_.fields_[k].first + columns_.fields_[k].width - 1);
+    fields_[k] += last < line.size() && line[last] != ' ';
   }
   if (suspect) suspects_.push_back({where, std::string(line.substr(0, std::min(line.size(), width + 1)))});
 }

@@ -52,6 +52,9 @@ class RecordColumns {
   std::string description_;  // what the record is, for the messages ("household record")
   std::vector<const Layout*> layouts_;
   std::vector<char> read_;   // by column: 1 when some field reads it
+  std::vector<int> field_at_;  // by column: the numeric field (index into fields_) that reads it; -1 for none
+  std::vector<unsigned char> keep_;     // by column: 3 inside a numeric field after its first column, else 0
+  std::vector<unsigned char> numeric_;  // by column: 3 in a numeric field, else 0
   std::vector<Field> fields_;
   std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
   std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
@@ -70,7 +73,8 @@ class RecordColumns {
 // beside it, which no field reads, holds a digit.
 class FileShape {
  public:
-  explicit FileShape(const RecordColumns& columns) : columns_(columns), filled_(columns.width() + 1, 0), fields_(columns.fields_.size(), 0) {}
+  explicit FileShape(const RecordColumns& columns)
+      : columns_(columns), filled_(columns.width() + 1, 0), fields_(columns.fields_.size(), 0), counted_(columns.fields_.size(), 0) {}
   // The record's own checks (RecordColumns::check), and the line taken into the file's shape.
   void check(Findings& out, const Where& where, std::string_view line);
   // The lines that stand apart from the file's shape, once all are read.
@@ -84,6 +88,7 @@ class FileShape {
   long lines_ = 0;
   std::vector<long> filled_;  // by column not read (and the first after the record): lines with a non-blank there
   std::vector<long> fields_;  // by field: lines in which it is not blank
+  std::vector<long> counted_;  // by field: the line last counted in fields_
   struct Suspect {
     Where where;
     std::string line;

@@ -36,6 +36,25 @@ void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
   any = nonzero != 0;
 }
 
+// The first count of a record that does not convert (a sign is allowed): the run stops on it.
+void count_error(ReferenceScan& scan, const Where& where, std::string_view counts) {
+  for (size_t f = 0; f * 10 < counts.size(); ++f) {
+    std::string text(counts.substr(f * 10, 10));
+    const int first = static_cast<int>(kCountsFrom + f * 10) + 1;
+    text.resize(10, ' ');
+    try {
+      read_int_field(text, where, first);
+    } catch (const Diagnostic&) {
+      scan.findings.push_back({where.file, where.line, "conversion",
+                               columns_text(first, 10) + ": '" + printable(trim_right(text)) +
+                                   "' is not a whole number: the run will stop on it with a conversion diagnostic when "
+                                   "its scan of the file reaches this line (exit status 2)",
+                               1});
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name) {
@@ -95,23 +114,7 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
     const std::string_view counts = line.substr(kCountsFrom, std::min(line.size(), kRecordWidth) - kCountsFrom);
     bool plain, any;
     scan_counts(reinterpret_cast<const unsigned char*>(counts.data()), counts.size(), plain, any);
-    if (!plain) {
-      // A sign is allowed; what does not convert stops the run.
-      for (size_t f = 0; f * 10 < counts.size(); ++f) {
-        std::string text(counts.substr(f * 10, 10));
-        const int first = static_cast<int>(kCountsFrom + f * 10) + 1;
-        text.resize(10, ' ');
-        try {
-          read_int_field(text, where, first);
-        } catch (const Diagnostic&) {
-          add(where.line, "conversion",
-                  columns_text(first, 10) + ": '" + printable(trim_right(text)) +
-                      "' is not a whole number: the run will stop on it with a conversion diagnostic when its scan of the "
-                      "file reaches this line (exit status 2)");
-          break;
-        }
-      }
-    }
+    if (!plain) count_error(scan, where, counts);
     if (number >= 0 && number <= kMaxReference) {
       char& h = holds[static_cast<size_t>(number)];
       if (any) h = 1;

@@ -104,15 +104,18 @@ void check_school(Findings& out, const AltContext& c) {
     if (trim_right(text).size() < 3 || paired >= c.alt.ZONESA) continue;
     // The school step: the record's schools and designated schools, for zone `paired`.
     ++paired;
-    try {
-      parse_record(layouts::school_district, text, rec, where);
-    } catch (const Diagnostic&) {
-      continue;  // the record's own check has said so
+    int32_t v[7];  // v[1..3] the designated schools, v[4..6] the enrollments
+    if (!read_plain_int_fields(text, 4, 6, 6, v + 1)) {
+      try {
+        parse_record(layouts::school_district, text, rec, where);
+      } catch (const Diagnostic&) {
+        continue;  // the record's own check has said so
+      }
+      for (size_t k = 1; k <= 6; ++k) v[k] = rec.i(k);
     }
     for (int t = 1; t <= 3; ++t) {
-      if (rec.i(static_cast<size_t>(3 + t)) != 0) d.stands[static_cast<size_t>(paired)][static_cast<size_t>(t)] = true;
-      if (paired <= c.alt.ZONESI && rec.i(static_cast<size_t>(t)) != 0)
-        d.sent.push_back({paired, t, rec.i(static_cast<size_t>(t)), where.line});
+      if (v[3 + t] != 0) d.stands[static_cast<size_t>(paired)][static_cast<size_t>(t)] = true;
+      if (paired <= c.alt.ZONESI && v[t] != 0) d.sent.push_back({paired, t, v[t], where.line});
     }
   }
   shape.finish(out);
