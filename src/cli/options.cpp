@@ -36,6 +36,12 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   the alternative of the same area and year/alternative code
                   (else of the same area, else the only one) of an earlier
                   run whose --export directory was BDIR
+  --zones LAYER   with --export: draw maps of the trip ends and their change on
+                  the zones' polygons of LAYER (a shapefile, GeoPackage or
+                  GeoJSON), and write each alternative's trip ends as a
+                  GeoPackage
+  --zone-field NAME  the field of LAYER that holds the zone number (default
+                  zone; case ignored)
   --              end of the options: the next argument is RUNCONTROL even if
                   it begins with "-"
 
@@ -116,6 +122,18 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
         o.baseline_dir = args[++i];
       }
       if (o.baseline_dir.empty()) return UsageError{"option --baseline needs a directory (see 'mirab65 --help')"};
+    } else if (a == "--zones" || starts_with(a, "--zones=") || a == "--zone-field" || starts_with(a, "--zone-field=")) {
+      const bool layer = a == "--zones" || starts_with(a, "--zones=");
+      const std::string name = layer ? "--zones" : "--zone-field";
+      std::string value;
+      if (a.size() > name.size()) {
+        value = a.substr(name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty())
+        return UsageError{"option " + name + " needs " + (layer ? "a layer" : "a field name") + " (see 'mirab65 --help')"};
+      (layer ? o.zones_layer : o.zone_field) = value;
     } else if (starts_with(a, "-C")) {
       if (a.size() > 2) {
         o.directories.push_back(a.substr(2));
@@ -129,8 +147,12 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       return unknown(a);
     }
   }
-  if (!o.baseline_dir.empty() && o.export_dir.empty() && !o.help && !o.version && !o.check_only)
-    return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};
+  if (o.export_dir.empty() && !o.help && !o.version && !o.check_only) {
+    if (!o.baseline_dir.empty())
+      return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};
+    if (!o.zones_layer.empty())
+      return UsageError{"option --zones needs --export: the maps are written there (see 'mirab65 --help')"};
+  }
   o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return o;
 }

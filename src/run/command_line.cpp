@@ -53,6 +53,11 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
     options.baseline_dir = platform::path_of(o.baseline_dir);
     options.baseline_shown = o.baseline_dir;
   }
+  if (!o.zones_layer.empty()) {
+    options.zones_layer = platform::path_of(o.zones_layer);
+    options.zones_shown = o.zones_layer;
+  }
+  options.zone_field = o.zone_field;
   return run(o.arguments, dir, out, err, options);
 }
 

@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "export/comparison.h"
 #include "export/export.h"
+#include "gis/gis.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "record/input_file.h"
@@ -91,6 +92,16 @@ class Extras {
         summary_.has_baseline = true;
         for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
       }
+      if (!options_.zones_layer.empty()) {
+        const std::string shown = options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
+        if (gis::available()) {
+          summary_.layer = std::make_shared<const gis::ZoneLayer>(
+              gis::read_zone_layer(s.dir / options_.zones_layer, shown, options_.zone_field));
+        } else {
+          err_ << "mirab65: warning: " << shown
+               << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
+        }
+      }
     }
   }
 
@@ -113,6 +124,7 @@ class Extras {
     std::vector<std::string> warnings;
     writer_->finish(s, r, warnings);
     writer_.reset();
+    if (summary_.layer) gis::write_trip_ends_gpkg(*summary_.layer, r, export_dir_, exports::export_name(r.area, r.yralt, "trip_ends.gpkg"));
     for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
     summary_.alternatives.push_back(std::move(r));
   }

@@ -16,6 +16,9 @@ struct RunOptions {
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
   std::filesystem::path baseline_dir;  // --baseline: an earlier run's export directory to compare with; empty: none
   std::string baseline_shown;          // the same as the command line gave it
+  std::filesystem::path zones_layer;   // --zones: the zone layer of the maps; empty: none
+  std::string zones_shown;             // the same as the command line gave it
+  std::string zone_field = "zone";     // --zone-field: the layer's attribute of zone numbers
   // --strict: a run that completes with warnings of the checker or errors of a school step ends
   // with exit status 3 in place of 0.
   bool strict = false;

@@ -105,6 +105,9 @@ Section school_section(const Alternatives& alternatives);
 // change of the inputs beside (change_charts.cpp).
 Section change_section(const RunSummary& run);
 
+// Maps of every alternative and pair over the zone layer (map_sections.cpp).
+Section maps_section(const RunSummary& run);
+
 // Regional households by life-style cell (household_charts.cpp).
 Section households_section(const Alternatives& alternatives);
 
