@@ -194,6 +194,15 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
   return false;
 }
 
+void check_case(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
+  const std::map<std::string, std::string> names = names_by_case(c.dir);
+  auto found = names.find(lower(name));
+  if (found == names.end() || found->second == name) return;
+  out.add(name, 0, "missing",
+          "alternative " + c.label() + " reads this file when it is there; it is not, but " + found->second +
+              " is (names are case-sensitive here): " + effect + "; rename it to " + name);
+}
+
 Report check_inputs(const std::filesystem::path& dir, const std::string& control) {
   Findings out;
   guarded(out, [&] { check_suite(out, dir); });

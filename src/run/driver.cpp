@@ -132,7 +132,7 @@ class Extras {
         err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
         checker_failed_ = true;
       }
-      check::print(report_, err_);
+      check::print(report_, err_, false);
       summary_.warnings = report_.findings;
       summary_.warnings_total = report_.total;
     }
@@ -448,9 +448,10 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
                std::ostream& err) {
   const check::Report report = check::check_inputs(dir, args.at(0));
-  check::print(report, err);
+  check::print(report, err, true);
   out << "mirab65: " << (report.total == 0 ? std::string("no findings") : std::to_string(report.total) +
                                                                               (report.total == 1 ? " finding" : " findings"))
+      << (report.notes == 0 ? std::string() : " and " + std::to_string(report.notes) + (report.notes == 1 ? " note" : " notes"))
       << " in the inputs of " << args.at(0) << '\n';
   return report.total == 0 ? 0 : 1;
 }

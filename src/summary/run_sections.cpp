@@ -100,17 +100,21 @@ Section check_section(const RunSummary& run) {
     s.body += paragraph("The input checker found nothing to report in the inputs of the run.");
     return s;
   }
-  std::string said = "The input checker found " + plural(run.warnings_total, "thing", "things") +
-                     " in the inputs of the run before it began. Each finding says what the run does with "
-                     "it: most let the run go on with a result that may be wrong, some stop it. Each was also a "
-                     "warning on standard error.";
+  std::string said =
+      run.warnings_total == 0
+          ? std::string("The input checker found nothing that can make a result wrong; its notes (what the run "
+                        "handles by design) are listed below.")
+          : "The input checker found " + plural(run.warnings_total, "thing", "things") +
+                " in the inputs of the run before it began. Each finding says what the run does with it: most "
+                "let the run go on with a result that may be wrong, some stop it. Each was also a warning on "
+                "standard error.";
   s.body += paragraph(said);
   Table t("Findings of the input checker");
   t.heading({text_cell("file"), text_cell("line"), text_cell("what was found")});
   for (const check::Finding& f : run.warnings) {
     Cell line = f.line > 0 ? number_cell(static_cast<double>(f.line)) : text_cell("whole file");
     line.number = true;
-    Cell what = text_cell(f.message);
+    Cell what = text_cell(f.note ? "note: " + f.message : f.message);
     if (f.count > 1) what.note.append("(").append(plural(f.count, "finding", "findings")).append(")");
     t.row({text_cell(f.file.empty() ? "run control" : f.file), line, what});
   }
