@@ -56,11 +56,14 @@ bool HhFile::read(int& zone, std::array<float, 56>& cells) {
 }
 
 void held_cells(const StratTables& st, int zone, std::array<float, 56>& cells) {
+  // The zone's slabs hold cell (j, k) at 2 (j - 1) + k.
+  const float* w = st.ZONEW.slab(zone);
+  const float* p = st.ZONEP.slab(zone);
   size_t n = 0;
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 12; ++j) cells[n++] = st.ZONEW(zone, j, k);
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 16; ++j) cells[n++] = st.ZONEP(zone, j, k);
+  for (size_t k = 0; k <= 1; ++k)
+    for (size_t j = 0; j < 12; ++j) cells[n++] = w[2 * j + k];
+  for (size_t k = 0; k <= 1; ++k)
+    for (size_t j = 0; j < 16; ++j) cells[n++] = p[2 * j + k];
 }
 
 void write_held_cells(const State& s) {

@@ -1,5 +1,6 @@
 // Household stratification: every internal zone's households split into life-style cells,
 // starting from its reference zone's distribution and fitted to the zone's own averages.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,18 +104,19 @@ void keep_zone_cells(State& s, int zn, int d, OutputFile& cells) {
     auto w = [&](int j) { return st.SEEDW(j, k); };
     cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
   }
-  for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) st.ZONEW(zn, j, k) = st.SEEDW(j, k);
-    for (int j = 1; j <= 16; ++j) st.ZONEP(zn, j, k) = st.SEEDP(j, k);
-  }
+  // The zone's slabs of ZONEW and ZONEP hold its cells in the order of SEEDW and SEEDP.
+  std::copy(st.SEEDW.data(), st.SEEDW.data() + st.SEEDW.size(), st.ZONEW.slab(zn));
+  std::copy(st.SEEDP.data(), st.SEEDP.data() + st.SEEDP.size(), st.ZONEP.slab(zn));
   s.work.cells_written = zn;  // the zone's HH.TEM record
 
-  const int households[2] = {s.zones.HH0C(zn), s.zones.HHWC(zn)};
-  for (int k = 0; k <= 1; ++k) {
-    float n = static_cast<float>(households[k]);
-    for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
-    for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
-  }
+  // Cell (j, k) of SEEDW, SEEDP, HHW and HHP stands at 2 (j - 1) + k: children class k = n % 2.
+  const float households[2] = {static_cast<float>(s.zones.HH0C(zn)), static_cast<float>(s.zones.HHWC(zn))};
+  const float* w = st.SEEDW.data();
+  const float* p = st.SEEDP.data();
+  float* hw = s.run.HHW.data();
+  float* hp = s.run.HHP.data();
+  for (size_t n = 0; n < 24; ++n) hw[n] += w[n] * households[n % 2] / 100.0f;
+  for (size_t n = 0; n < 32; ++n) hp[n] += p[n] * households[n % 2] / 100.0f;
 }
 
 }  // namespace
