@@ -159,11 +159,8 @@ std::vector<std::string> RecordColumns::conversion_errors(const Where& where, st
       if (f.kind == Layout::Kind::Int) read_int_field(text, where, f.first + 1);
       else read_real_field(text, f.decimals, where, f.first + 1);
     } catch (const Diagnostic& d) {
-      // The reader's own words, without the place it starts with.
-      std::string what = d.what();
-      const std::string place = where.text() + ": ";
-      if (what.compare(0, place.size(), place) == 0) what = what.substr(place.size());
-      if (std::find(errors.begin(), errors.end(), what) == errors.end()) errors.push_back(what);
+      // The reader's own words, without the place.
+      if (std::find(errors.begin(), errors.end(), d.detail()) == errors.end()) errors.push_back(d.detail());
     }
   }
   return errors;

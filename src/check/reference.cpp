@@ -73,7 +73,7 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
       number = read_int_field(field, where, right ? 27 : 26);
     } catch (const Diagnostic& d) {
       if (n <= kMaxCountedRecords)
-        add(where.line, "conversion", std::string(d.what()).substr(where.text().size() + 2) +
+        add(where.line, "conversion", d.detail() +
                                                     ": the run will stop here with this as its diagnostic (exit status 2)");
       continue;
     }

@@ -92,6 +92,7 @@ void AlternativeWriter::schools_assigned(const State&) {
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned(s);  // the alternative has ended: its school step is done
   write_trip_ends(r, dir_, begin(s, "trip_ends.csv"));
+  write_zone_inputs(r, dir_, begin(s, "zone_inputs.csv"));
   write_auto_ownership(s, dir_, begin(s, "auto_ownership.csv"));
   if (formats_.json) write_summary(r, dir_, begin(s, "summary.json"));
   // The thread's files, once it is done; a diagnostic of its comes out of get().

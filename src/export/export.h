@@ -89,6 +89,8 @@ inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "m
 // The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
 // any file of that name); a file that cannot be written is a Diagnostic naming it.
 void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+// The inputs of every internal zone: households, persons, workers, vehicles, employment.
+void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 void write_households(const State& s, const std::filesystem::path& dir, const std::string& name);
 void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
 void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name);

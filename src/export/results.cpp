@@ -105,7 +105,12 @@ AlternativeResults collect(const State& s) {
     z.station = i > s.alt.ZONESI;
     if (!z.station) {
       z.area_type = s.zones.AT(i);
-      z.households = static_cast<long long>(s.zones.HH0C(i)) + s.zones.HHWC(i);
+      const ZoneTables& t = s.zones;
+      z.households = static_cast<long long>(t.HH0C(i)) + t.HHWC(i);
+      z.persons = static_cast<long long>(t.P0C(i)) + t.PWC(i);
+      z.workers = static_cast<long long>(t.W0C(i)) + t.WWC(i);
+      z.vehicles = static_cast<long long>(t.V0C(i)) + t.VWC(i);
+      z.employment = t.ETOT(i);
     }
     for (int k = 1; k <= 12; ++k) {
       z.productions[static_cast<size_t>(k)] = b.KPP(i, k);

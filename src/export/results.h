@@ -10,11 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace mirab65 {
+#include "model/purposes.h"
 
-// The codes of purposes 1-12 (element 0 unused).
-inline constexpr std::array<std::string_view, 13> kPurposeCodes = {
-    "", "HBW", "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO", "NHBW", "NHBO", "AIRP", "4TIRE", "SU", "COMB"};
+namespace mirab65 {
 
 struct State;
 
@@ -29,7 +27,12 @@ struct ZoneResult {
   int zone = 0;
   bool station = false;
   int area_type = -1;  // internal zones only; -1 for a station
-  long long households = 0;  // HH0C + HHWC; 0 for a station
+  // The zone's inputs (zonal household and employment files); 0 for a station.
+  long long households = 0;  // HH0C + HHWC
+  long long persons = 0;     // P0C + PWC
+  long long workers = 0;     // W0C + WWC
+  long long vehicles = 0;    // V0C + VWC
+  long long employment = 0;  // ETOT
   std::array<int, 13> productions{};
   std::array<int, 13> attractions{};
 };

@@ -13,7 +13,9 @@
 #include "balance/balance.h"
 #include "check/check.h"
 #include "cli/cli.h"
+#include "export/comparison.h"
 #include "export/export.h"
+#include "gis/gis.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "record/input_file.h"
@@ -71,6 +73,7 @@ class Extras {
         report_ = check::check_inputs(s.dir, control);
       } catch (const std::exception& e) {
         err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
+        checker_failed_ = true;
       }
       check::print(report_, err_);
       summary_.warnings = report_.findings;
@@ -82,6 +85,23 @@ class Extras {
       std::filesystem::create_directories(export_dir_, ec);
       if (!std::filesystem::is_directory(export_dir_))
         throw Diagnostic(export_dir_.string() + ": cannot make the directory for the exports");
+      if (!options_.baseline_dir.empty()) {
+        const std::string shown =
+            options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
+        summary_.baseline = exports::read_baseline(s.dir / options_.baseline_dir, shown, summary_.version);
+        summary_.has_baseline = true;
+        for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
+      }
+      if (!options_.zones_layer.empty()) {
+        const std::string shown = options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
+        if (gis::available()) {
+          summary_.layer = std::make_shared<const gis::ZoneLayer>(
+              gis::read_zone_layer(s.dir / options_.zones_layer, shown, options_.zone_field));
+        } else {
+          err_ << "mirab65: warning: " << shown
+               << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
+        }
+      }
     }
   }
 
@@ -93,6 +113,7 @@ class Extras {
     writer_->stratified(s);
   }
   void schools_assigned(const State& s) {
+    school_warnings(s);
     if (writer_) writer_->schools_assigned(s);
   }
   void alternative_done(const State& s) {
@@ -103,9 +124,14 @@ class Extras {
     std::vector<std::string> warnings;
     writer_->finish(s, r, warnings);
     writer_.reset();
+    if (summary_.layer) gis::write_trip_ends_gpkg(*summary_.layer, r, export_dir_, exports::export_name(r.area, r.yralt, "trip_ends.gpkg"));
     for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
     summary_.alternatives.push_back(std::move(r));
   }
+
+  // Whether a run that completed ends with exit status 3 under --strict: the checker warned (notes
+  // do not count), or a school step listed errors.
+  bool strict_failure() const { return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0); }
 
   // At the end of the run, however it ended: the exports of an alternative that did not end are
   // taken back, and the summary page is written. A page that cannot be written is a diagnostic.
@@ -114,16 +140,42 @@ class Extras {
     if (export_dir_.empty()) return;
     summary_.exit_status = status;
     summary_.ended = ended;
+    const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
+    summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
+    exports::write_changes(summary_.alternatives, summary_.pairs, baseline, export_dir_);
     summary::write_page(summary_, export_dir_ / "summary.html");
   }
 
  private:
+  // The school step's errors of the alternative, which its error file holds only until the next
+  // alternative of the area replaces it: one warning each, the alternative named, the first few.
+  void school_warnings(const State& s) {
+    static constexpr size_t kListed = 20;
+    const auto& errors = s.school.ERRORS;
+    school_errors_ += static_cast<int>(errors.size());
+    const std::string alternative = "alternative " + s.alt.AREA + " " + s.alt.YRALT;
+    for (size_t k = 0; k < errors.size() && k < kListed; ++k) {
+      const SchoolTables::Error& e = errors[k];
+      std::string words;  // the error file's line, its runs of blanks made one
+      for (char c : e.message)
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+      err_ << "mirab65: warning: " << e.file << ": " << alternative
+           << (e.zone > 0 ? ", zone " + std::to_string(e.zone) : std::string()) << ": " << trim_right(words)
+           << " (the school step lists this in its error file; the run goes on)\n";
+    }
+    if (errors.size() > kListed)
+      err_ << "mirab65: warning: " << errors.front().file << ": " << alternative << ": and " << errors.size() - kListed
+           << " more school errors, listed in that file\n";
+  }
+
   const RunOptions& options_;
   std::ostream& err_;
   check::Report report_;
   std::filesystem::path export_dir_;
   summary::RunSummary summary_;
   std::optional<exports::AlternativeWriter> writer_;  // the exports of the alternative in hand
+  bool checker_failed_ = false;
+  int school_errors_ = 0;  // the school steps' errors of the run
 };
 
 // The twelve steps of one alternative. The report file is opened when its first page is due and
@@ -211,6 +263,10 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
     ended = std::string("the run stopped (exit status 2): ") + d.what();
   }
   s.con.flush();
+  if (status == 0 && extras.strict_failure()) {
+    status = 3;
+    ended = "the run completed, with warnings (exit status 3 under --strict)";
+  }
   try {
     extras.finish(status, ended);
   } catch (const Diagnostic& d) {

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
+#include "export/comparison.h"
 #include "export/results.h"
+
+namespace mirab65::gis {
+struct ZoneLayer;
+}
 
 namespace mirab65::summary {
 
@@ -21,6 +27,10 @@ struct RunSummary {
   int warnings_total = 0;                   // how many findings in all
   int exit_status = 0;                      // 0: the run completed
   std::string ended;                        // how the run ended, in plain words
+  bool has_baseline = false;                // --baseline: the alternatives are compared with `baseline`'s
+  exports::Baseline baseline;
+  std::vector<exports::Pair> pairs;         // each alternative and its base (exports::pair_alternatives)
+  std::shared_ptr<const gis::ZoneLayer> layer;  // --zones: the zone layer the maps are drawn on; null: no maps
 };
 
 // The page as HTML text.

@@ -705,7 +705,10 @@ void check(const Accepted& c) {
 // Applies `change` to each input file in turn: a run for each, every one the same as the clean run.
 void each_file_the_same(const char* what, const std::function<std::string(const std::string&)>& change,
                         const std::set<std::string>& except = {}) {
-  for (const auto& name : example_inputs()) {
+  const std::vector<std::string> names = example_inputs();
+  // An empty region would let every case pass without a run.
+  ASSERT_FALSE(names.empty()) << what << ": the example region has no input file";
+  for (const auto& name : names) {
     if (except.count(name)) continue;
     const std::string label = std::string(what) + ": " + name;
     check(Accepted{label.c_str(), [&](const Region& r) { r.put(name, change(r.get(name))); }});

@@ -1,9 +1,15 @@
 // OMX files as written, read back through the HDF5 C library: the root attributes and their
 // types, the groups, each matrix's type, shape, chunks, filters and cells bit for bit, the
 // lookups; replacing a file, and the errors that leave no file behind.
-#if MIRAB65_HAVE_HDF5
-
 #include <gtest/gtest.h>
+
+#if !MIRAB65_HAVE_HDF5
+
+// A build without HDF5 has no OMX writer: the tests show as skipped.
+TEST(OmxFile, NeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 library, so no OMX writer"; }
+
+#else
+
 #include <hdf5.h>
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -272,7 +273,9 @@ TEST(SummaryPage, EveryChartHasItsNumbersInATableUnderIt) {
   Page p(run_of({a, b}));
   EXPECT_EQ(p.chart_titles(), (std::vector<std::string>{
                                   "Productions and attractions by purpose, balanced",
-                                  "Change of productions by purpose against XY 35A (area XY)",
+                                  "Change of productions by purpose against XY 35A (balanced)",
+                                  "Change of attractions by purpose against XY 35A (balanced)",
+                                  "Internal zones with the largest changes of trip ends, XY 40B against XY 35A",
                                   "Balance factors by purpose",
                                   "Households by autos and workers, without children",
                                   "Households by autos and workers, with children",
@@ -332,7 +335,7 @@ TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCo
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2), alternative("XY", "40B", 14, 3)},
        {"XY 35A", "AB 35A", "XY 40B"},
        {"Area XY: against XY 35A"},
-       "AB 35A is the run's only alternative of this area"},
+       "the run's only alternative of area AB: nothing to compare it with"},
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2)}, {"XY 35A", "AB 35A"}, {}, "No two alternatives"},
   };
   for (const Case& c : cases) {
@@ -363,6 +366,46 @@ TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCo
         EXPECT_NE(t->text.find("XY 40B"), std::string::npos) << t->text;
       }
   }
+}
+
+// Three alternatives against one base: bars of each in a fill of its own, attractions beside
+// productions, the inputs' change beside the trips', the zones that changed most. A baseline's
+// alternative without zone inputs says so, and the baseline's notes are shown.
+TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
+  AlternativeResults base = alternative("XY", "35A", 12, 1), c = alternative("XY", "45C", 12, 3);
+  c.zones[4].productions[1] += 5000;  // zone 5 changes most
+  c.zones[4].households += 40;
+  Page p(run_of({base, alternative("XY", "40B", 12, 2), c}));
+  for (const char* end : {"productions", "attractions"}) {
+    const std::string title = std::string("Change of ") + end + " by purpose against XY 35A (balanced)";
+    const Element* svg = nullptr;
+    for (const Element* e : p.all("svg"))
+      if (e->attr("aria-label") == title) svg = e;
+    ASSERT_NE(svg, nullptr) << title;
+    std::set<std::string> fills;
+    for (const Element* r : p.all("rect"))
+      if (p.inside(*r, *svg) && r->text.rfind("HBW, ", 0) == 0) fills.insert(r->attr("fill"));
+    EXPECT_EQ(fills.size(), 2u) << title;
+  }
+  EXPECT_EQ(p.row("Attractions by purpose (trip ends per day) and their change against XY 35A", "HBW"),
+            (std::vector<std::string>{"1,241", "2,241", "+1,000", "+80.6", "3,241", "+2,000", "+161.2"}));
+  EXPECT_EQ(p.row("Inputs and trip ends of the internal zones: XY 45C against XY 35A", "households"),
+            (std::vector<std::string>{n(12 * 100 + 78), n(12 * 100 + 78 + 40), "+40", "+" + n(100.0 * 40 / 1278, 1)}));
+  EXPECT_EQ(p.row("Zones with the largest changes of trip ends, XY 45C against XY 35A", "zone 5").at(2), "+" + n(5000 + 156));
+
+  RunSummary against = run_of({alternative("XY", "35A", 12, 1)});
+  against.has_baseline = true;
+  against.baseline.shown = "earlier";
+  against.baseline.alternatives = {alternative("AB", "30A", 12, 1)};
+  against.baseline.has_inputs = {false};
+  against.baseline.notes = {"The baseline was written by mirab65 0.9."};
+  Page b(against);
+  EXPECT_TRUE(b.has_text("a", "Against the baseline's AB 30A"));
+  EXPECT_TRUE(b.has_text("p", "The baseline was written by mirab65 0.9."));
+  EXPECT_EQ(b.row("Alternatives and their bases", "XY 35A"),
+            (std::vector<std::string>{"the baseline's AB 30A", "the baseline's only alternative (it has none of area XY)"}));
+  EXPECT_EQ(b.row("Inputs and trip ends of the internal zones: XY 35A against the baseline's AB 30A", "households"),
+            (std::vector<std::string>{"not known", n(1278), "", ""}));
 }
 
 TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd) {
