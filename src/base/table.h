@@ -84,6 +84,16 @@ class Table {
     return data_[offset(idx...)];
   }
 
+  // The cells whose first subscript is i, in storage order (the last subscript runs fastest):
+  // slab_size() cells, checked once for the whole slab.
+  T* slab(int i) { return data_.data() + slab_offset(i); }
+  const T* slab(int i) const { return data_.data() + slab_offset(i); }
+  size_t slab_size() const { return stride_[0]; }
+  // Every cell, in storage order.
+  T* data() { return data_.data(); }
+  const T* data() const { return data_.data(); }
+  size_t size() const { return data_.size(); }
+
   void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
   const char* name() const { return name_; }
   const Bounds& bounds(int d) const { return bounds_[d]; }
@@ -104,6 +114,13 @@ class Table {
       off += d == Rank - 1 ? static_cast<size_t>(from_lo) : static_cast<size_t>(from_lo) * stride_[d];
     }
     return off;
+  }
+
+  size_t slab_offset(int i) const {
+    const unsigned long from_lo = static_cast<unsigned long>(static_cast<long>(i)) - static_cast<unsigned long>(bounds_[0].lo);
+    if (from_lo > span_[0]) [[unlikely]]
+      subscript_error(name_, 1, Rank, i, bounds_[0]);
+    return static_cast<size_t>(from_lo) * stride_[0];
   }
 
   const char* name_;

@@ -72,5 +72,8 @@ void READAT65(State& s);
 void READSPGN(State& s);
 // Condenses the reference-zone household file into STP60.TEM.
 void STP60(State& s);
+// Writes STP60.TEM from the records STP60 keeps for the stratification, when it keeps them (see
+// model/work_files.h).
+void write_held_seeds(const State& s);
 
 }  // namespace mirab65

@@ -27,6 +27,7 @@ constexpr long kMaxCountedRecords = 99999;
 constexpr int kCounts = 176;
 
 const Layout kTem("I5,56F6.2");
+const char* const kTemName = "STP60.TEM";
 
 // Where count k (1-176) of a record goes: children class, worker cell, person cell; cell 0 for
 // the positions that hold no count.
@@ -59,9 +60,9 @@ struct Counts {
   Table<float, 2> CNTP{"CNTP", {{{1, 16}, {0, 1}}}};
 };
 
-// Turns the counts of reference zone IREF into percentages, writes its record when it has
-// households, advances IREF and clears the counts.
-void write_reference_zone(Counts& c, int& IREF, OutputFile& out) {
+// Turns the counts of reference zone IREF into percentages, keeps its STP60.TEM record when it
+// has households, advances IREF and clears the counts.
+void take_reference_zone(Counts& c, int& IREF, std::vector<WorkFiles::Seed>& seeds) {
   float total[4] = {0, 0, 0, 0};
   for (int k = 0; k <= 1; ++k) {
     for (int j = 1; j <= 12; ++j) total[k] += c.CNTW(j, k);
@@ -69,20 +70,19 @@ void write_reference_zone(Counts& c, int& IREF, OutputFile& out) {
   }
   for (float& t : total)
     if (t == 0.0f) t = 1.0f;
-  std::vector<Value> values;
-  values.reserve(57);
-  values.emplace_back(IREF);
+  WorkFiles::Seed seed{IREF, {}, {}};
+  size_t n = 0;
   float sum = 0;
   auto put = [&](float count, float group_total) {
     float tem = count * 100.0f / group_total;
     sum += tem;
-    values.emplace_back(tem);
+    seed.tem[n++] = tem;
   };
   for (int j = 1; j <= 12; ++j) put(c.CNTW(j, 0), total[0]);
   for (int j = 1; j <= 12; ++j) put(c.CNTW(j, 1), total[1]);
   for (int j = 1; j <= 16; ++j) put(c.CNTP(j, 0), total[2]);
   for (int j = 1; j <= 16; ++j) put(c.CNTP(j, 1), total[3]);
-  if (sum > 0.0f) out.write(kTem, values);
+  if (sum > 0.0f) seeds.push_back(seed);
   ++IREF;
   c.CNTW.fill(0.0f);
   c.CNTP.fill(0.0f);
@@ -268,7 +268,8 @@ SumsTable second_read(InputFile& in, const std::vector<CountTarget>& targets, co
 // increasing order. The scan reads every line from where it stands up to the record it takes,
 // going round from the end of the file to its start (the lines before its position it has read
 // already); a field there that did not convert ends the run.
-void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan_order, OutputFile& tem) {
+void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan_order,
+                 std::vector<WorkFiles::Seed>& seeds) {
   long next = 1;  // the line the scan would read
   auto reach = [&](long taken) {
     auto from = std::lower_bound(f.unread.begin(), f.unread.end(), next,
@@ -287,7 +288,7 @@ void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan
         for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p(k, j);
       }
     }
-    write_reference_zone(c, IREF, tem);
+    take_reference_zone(c, IREF, seeds);
   }
 }
 
@@ -297,14 +298,42 @@ void STP60(State& s) {
   const std::string name = file_name(s.files.FSTP60);
   if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE", s.files.FSTP60, "NOT PRESENT"}, {"ABNORMAL STOP"}});
   InputFile in(s.dir, name);
-  OutputFile tem(s.dir, "STP60.TEM");
+  // The work file is made now and its records are kept in memory for the stratification; they
+  // are written only when the run stops before the stratification has removed the file.
+  OutputFile(s.dir, kTemName).close();
+  WorkFiles& work = s.work;
+  work.seeds.clear();
+  work.seeds_held = true;
   static const auto targets = count_targets(count_cells());
 
   FirstRead f;
   first_read(in, targets, f);
   const Assembly a = assembly_order(f);
   const SumsTable in_scan_order = a.second_read ? second_read(in, targets, f, a) : SumsTable();
-  write_seeds(f, a, in_scan_order, tem);
+  write_seeds(f, a, in_scan_order, work.seeds);
+  // A percentage whose field would not read back as a plain number (asterisks) is met by the
+  // stratification's read of the file, as the file holds it.
+  for (WorkFiles::Seed& seed : work.seeds)
+    for (size_t n = 0; n < seed.tem.size(); ++n)
+      if (!real_field_read_back(seed.tem[n], 6, 2, seed.read[n])) {
+        write_held_seeds(s);
+        work.seeds_held = false;
+        work.seeds.clear();
+        return;
+      }
+}
+
+void write_held_seeds(const State& s) {
+  if (!s.work.seeds_held) return;
+  OutputFile tem(s.dir, kTemName);
+  std::vector<Value> values;
+  values.reserve(57);
+  for (const WorkFiles::Seed& seed : s.work.seeds) {
+    values.clear();
+    values.emplace_back(seed.zone);
+    for (float t : seed.tem) values.emplace_back(t);
+    tem.write(kTem, values);
+  }
   tem.close();
 }
 

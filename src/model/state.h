@@ -14,6 +14,7 @@
 #include "model/pass_tables.h"
 #include "model/report_tables.h"
 #include "model/strat_tables.h"
+#include "model/work_files.h"
 #include "model/zone_tables.h"
 #include "record/sink.h"
 
@@ -54,6 +55,7 @@ struct State {
   BalanceTables bal;
   SchoolTables school;
   ReportTables reports;
+  WorkFiles work;  // STP60.TEM and HH.TEM between their steps
 };
 
 }  // namespace mirab65

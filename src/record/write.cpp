@@ -199,6 +199,26 @@ void append_real(std::string& out, double v, int width, int decimals) {
   out.resize(old + w);
 }
 
+bool real_field_read_back(float v, int width, int decimals, float& out) {
+  static const uint64_t kUnits[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  static const float kPowers[10] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+  uint64_t units;
+  bool negative;
+  if (!float_units(static_cast<double>(v), decimals, units, negative)) return false;
+  // Columns for digits: all but the point and the sign. The field shows at least one digit before
+  // the point, which goes when there is no room for it. The reader's quick conversion takes at
+  // most nine characters after the sign (eight digits and the point) and at most 2^24 units.
+  const int room = width - 1 - (negative ? 1 : 0);
+  uint64_t limit;
+  if (room >= decimals + 1 && decimals + 1 <= 8) limit = kUnits[std::min(room, 8)];
+  else if (room == decimals && decimals > 0 && decimals <= 8) limit = kUnits[decimals];
+  else return false;
+  if (units >= limit || units > (uint64_t{1} << 24)) return false;
+  const float f = static_cast<float>(units) / kPowers[decimals];
+  out = negative ? -f : f;
+  return true;
+}
+
 std::string format_real(double v, int width, int decimals) {
   std::string s;
   append_real(s, v, width, decimals);

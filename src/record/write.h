@@ -52,4 +52,10 @@ std::string format_real(double v, int width, int decimals);
 void append_int(std::string& out, int64_t v, int width);
 void append_real(std::string& out, double v, int width, int decimals);
 
+// The value that the record reader takes from the Fw.d field the writer makes of the
+// single-precision value v, without making the text: v rounded to `decimals` decimals (half to
+// even) in single precision, with its sign (-0.00 reads as -0). False when the field would hold
+// anything but a plain number that the reader's quick conversion takes (asterisks, say).
+bool real_field_read_back(float v, int width, int decimals, float& out);
+
 }  // namespace mirab65

@@ -366,7 +366,7 @@ class Extras {
 // The twelve steps of one alternative. The report file is opened when its first page is due and
 // handed to each step that writes a page of it; ZAP.TEM is the run's. The exports of the
 // alternative start as soon as what they need is there.
-void run_alternative(State& s, LineSink& zap, Extras& extras) {
+void run_steps(State& s, LineSink& zap, Extras& extras) {
   INOUT65(s);
   STP60(s);
   READAT65(s);
@@ -384,6 +384,21 @@ void run_alternative(State& s, LineSink& zap, Extras& extras) {
   report.close();
   A1DECK65(s);
   extras.alternative_done(s);
+}
+
+// An alternative. The work files a stop leaves behind hold what the steps before it made.
+void run_alternative(State& s, LineSink& zap, Extras& extras) {
+  try {
+    run_steps(s, zap, extras);
+  } catch (...) {
+    try {
+      write_held_seeds(s);
+      write_held_cells(s);
+    } catch (...) {
+      // The stop is reported as it is; a work file that cannot be written stays as it was.
+    }
+    throw;
+  }
 }
 
 int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {

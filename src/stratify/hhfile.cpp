@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "platform/platform.h"
+#include "model/state.h"
 #include "stratify/stratify.h"
 
 namespace mirab65 {
@@ -25,18 +26,20 @@ HhFile::~HhFile() {
 }
 
 void HhFile::write(int zone, const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP) {
+  std::array<float, 56> cells;
+  size_t n = 0;
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 1; j <= 12; ++j) cells[n++] = SEEDW(j, k);
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 1; j <= 16; ++j) cells[n++] = SEEDP(j, k);
+  write(zone, cells);
+}
+
+void HhFile::write(int zone, const std::array<float, 56>& cells) {
   unsigned char buf[kRecordBytes];
   int32_t z = zone;
   std::memcpy(buf, &z, sizeof z);
-  size_t off = sizeof z;
-  auto put = [&](float v) {
-    std::memcpy(buf + off, &v, sizeof v);
-    off += sizeof v;
-  };
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 12; ++j) put(SEEDW(j, k));
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 16; ++j) put(SEEDP(j, k));
+  std::memcpy(buf + sizeof z, cells.data(), sizeof(float) * 56);
   if (std::fwrite(buf, 1, sizeof buf, file_) != sizeof buf) throw Diagnostic(std::string(kName) + ": write error");
 }
 
@@ -50,6 +53,28 @@ bool HhFile::read(int& zone, std::array<float, 56>& cells) {
   zone = z;
   std::memcpy(cells.data(), buf + sizeof z, sizeof(float) * 56);
   return true;
+}
+
+void held_cells(const StratTables& st, int zone, std::array<float, 56>& cells) {
+  // The zone's slabs hold cell (j, k) at 2 (j - 1) + k.
+  const float* w = st.ZONEW.slab(zone);
+  const float* p = st.ZONEP.slab(zone);
+  size_t n = 0;
+  for (size_t k = 0; k <= 1; ++k)
+    for (size_t j = 0; j < 12; ++j) cells[n++] = w[2 * j + k];
+  for (size_t k = 0; k <= 1; ++k)
+    for (size_t j = 0; j < 16; ++j) cells[n++] = p[2 * j + k];
+}
+
+void write_held_cells(const State& s) {
+  if (!s.work.cells_held) return;
+  HhFile hh(s.dir, HhFile::Mode::Write);
+  std::array<float, 56> cells;
+  for (int zone = 1; zone <= s.work.cells_written; ++zone) {
+    held_cells(s.strat, zone, cells);
+    hh.write(zone, cells);
+  }
+  hh.close();
 }
 
 void HhFile::close() {

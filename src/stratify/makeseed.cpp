@@ -1,5 +1,6 @@
 // Household stratification: every internal zone's households split into life-style cells,
 // starting from its reference zone's distribution and fitted to the zone's own averages.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,10 +24,23 @@ const Layout kSeed("I5,12F6.2,12F6.2,16F6.2,16F6.2");
 const Layout kCells("I6,12F6.1,I6");
 const Layout kNotInStp("' ** Zone ',I5,' Ref Zone ',I5,' not in STP, reset to 0'");
 
+// One reference zone's seed, in STP60.TEM's order.
+void take_seed(StratTables& st, int zone, const float* v) {
+  for (int k = 0; k <= 1; ++k) {
+    for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
+    for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
+  }
+  st.REF0(zone) = 0;
+}
+
+// The seeds STP60 kept in memory, as a read of their records in STP60.TEM gives them.
+void take_held_seeds(StratTables& st, const std::vector<WorkFiles::Seed>& seeds) {
+  for (const WorkFiles::Seed& seed : seeds) take_seed(st, seed.zone, seed.read.data());
+}
+
 // The seeds of this alternative's reference zones from STP60.TEM; zones it lacks keep older
 // seeds.
 void read_seeds(StratTables& st, InputFile& stp) {
-  st.REF0.fill(1);
   Record rec;
   std::string_view line;
   while (stp.next_line(line)) {
@@ -38,13 +52,7 @@ void read_seeds(StratTables& st, InputFile& stp) {
       zone = rec.i(0);
       for (size_t n = 0; n < 56; ++n) v[n] = rec.f(1 + n);
     }
-    stp.for_record([&] {
-      for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
-        for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
-      }
-      st.REF0(zone) = 0;
-    });
+    stp.for_record([&] { take_seed(st, zone, v); });
   }
 }
 
@@ -90,32 +98,40 @@ void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& re
 
 // The zone's balanced cells: two lines of the cell listing, its HH.TEM record, a copy for the
 // exports, and its households added to the regional cell totals.
-void keep_zone_cells(State& s, int zn, int d, OutputFile& cells, HhFile& hh) {
+void keep_zone_cells(State& s, int zn, int d, OutputFile& cells) {
   StratTables& st = s.strat;
   for (int k = 0; k <= 1; ++k) {
     auto w = [&](int j) { return st.SEEDW(j, k); };
     cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
   }
-  hh.write(zn, st.SEEDW, st.SEEDP);
-  for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) st.ZONEW(zn, j, k) = st.SEEDW(j, k);
-    for (int j = 1; j <= 16; ++j) st.ZONEP(zn, j, k) = st.SEEDP(j, k);
-  }
+  // The zone's slabs of ZONEW and ZONEP hold its cells in the order of SEEDW and SEEDP.
+  std::copy(st.SEEDW.data(), st.SEEDW.data() + st.SEEDW.size(), st.ZONEW.slab(zn));
+  std::copy(st.SEEDP.data(), st.SEEDP.data() + st.SEEDP.size(), st.ZONEP.slab(zn));
+  s.work.cells_written = zn;  // the zone's HH.TEM record
 
-  const int households[2] = {s.zones.HH0C(zn), s.zones.HHWC(zn)};
-  for (int k = 0; k <= 1; ++k) {
-    float n = static_cast<float>(households[k]);
-    for (int j = 1; j <= 12; ++j) s.run.HHW(j, k) += st.SEEDW(j, k) * n / 100.0f;
-    for (int j = 1; j <= 16; ++j) s.run.HHP(j, k) += st.SEEDP(j, k) * n / 100.0f;
-  }
+  // Cell (j, k) of SEEDW, SEEDP, HHW and HHP stands at 2 (j - 1) + k: children class k = n % 2.
+  const float households[2] = {static_cast<float>(s.zones.HH0C(zn)), static_cast<float>(s.zones.HHWC(zn))};
+  const float* w = st.SEEDW.data();
+  const float* p = st.SEEDP.data();
+  float* hw = s.run.HHW.data();
+  float* hp = s.run.HHP.data();
+  for (size_t n = 0; n < 24; ++n) hw[n] += w[n] * households[n % 2] / 100.0f;
+  for (size_t n = 0; n < 32; ++n) hp[n] += p[n] * households[n % 2] / 100.0f;
 }
 
 }  // namespace
 
 void MAKESEED(State& s) {
   StratTables& st = s.strat;
-  InputFile stp(s.dir, "STP60.TEM");
-  HhFile hh(s.dir, HhFile::Mode::Write);
+  WorkFiles& work = s.work;
+  // STP60.TEM is read only when STP60 did not keep its records.
+  std::unique_ptr<InputFile> stp;
+  if (!work.seeds_held) stp = std::make_unique<InputFile>(s.dir, "STP60.TEM");
+  // HH.TEM is made now; its records stay in ZONEW and ZONEP for the production pass and are
+  // written only when the run stops before the pass has removed the file.
+  HhFile(s.dir, HhFile::Mode::Write).close();
+  work.cells_held = true;
+  work.cells_written = 0;
   OutputFile cells(s.dir, "hhcells" + s.alt.AREA + ".txt");
 
   const std::string aown_name = "aown_" + s.alt.AREA + ".csv";
@@ -129,7 +145,9 @@ void MAKESEED(State& s) {
 
   s.run.HHW.fill(0.0f);
   s.run.HHP.fill(0.0f);
-  read_seeds(st, stp);
+  st.REF0.fill(1);
+  if (stp) read_seeds(st, *stp);
+  else take_held_seeds(st, work.seeds);
 
   const bool base = s.SCEN == "BASE    ";
   Record rec;
@@ -144,15 +162,16 @@ void MAKESEED(State& s) {
       GETSUM(st.SEEDW, st.SEEDP, avg, s.rates, st.shares);
       observed_auto_shares(s, aown, rec);
       PREFRAT(st.SEEDW, st.SEEDP, st.shares);
-      keep_zone_cells(s, zn, d, cells, hh);
+      keep_zone_cells(s, zn, d, cells);
     });
   }
 
   cells.close();
-  hh.close();
   aown.reset();
-  stp.close();
+  stp.reset();
   platform::remove_file(s.dir, "STP60.TEM");
+  work.seeds_held = false;
+  work.seeds.clear();
 }
 
 }  // namespace mirab65

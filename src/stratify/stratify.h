@@ -64,6 +64,7 @@ class HhFile {
   HhFile& operator=(const HhFile&) = delete;
 
   void write(int zone, const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP);
+  void write(int zone, const std::array<float, 56>& cells);
   // False at the end of the file.
   bool read(int& zone, std::array<float, 56>& cells);
   void close();
@@ -71,6 +72,12 @@ class HhFile {
  private:
   std::FILE* file_ = nullptr;
 };
+
+// The HH.TEM record of internal zone `zone` as the stratification kept it in ZONEW and ZONEP.
+void held_cells(const StratTables& st, int zone, std::array<float, 56>& cells);
+// Writes HH.TEM from the cells the stratification keeps for the production pass, when it keeps
+// them (see model/work_files.h).
+void write_held_cells(const State& s);
 
 // Splits every internal zone's households into life-style cells; writes HH.TEM and the
 // household cell listing and sums the regional cell totals HHW and HHP.

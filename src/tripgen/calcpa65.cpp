@@ -3,6 +3,7 @@
 // then the external stations.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "input/input.h"
 #include "platform/platform.h"
@@ -265,7 +266,10 @@ void zone_pass(State& s, int I, const Cells& cells, std::span<const int> generat
 
 void CALCPA65(State& s, LineSink& report, LineSink& zap) {
   const int ZONESI = s.alt.ZONESI;
-  HhFile hh(s.dir, HhFile::Mode::Read);
+  // HH.TEM is read only when the stratification did not keep its cells in memory.
+  const WorkFiles& work = s.work;
+  std::optional<HhFile> hh;
+  if (!work.cells_held) hh.emplace(s.dir, HhFile::Mode::Read);
   InputFile school(s.dir, file_name(s.files.FSCHOOL));
   StationFile stations(s.dir, file_name(s.files.FZDATA4B));
   OutputFile autotem(s.dir, "AUTO.TEM");
@@ -276,7 +280,9 @@ void CALCPA65(State& s, LineSink& report, LineSink& zap) {
   Record school_record;
   for (int I = 1; I <= ZONESI; ++I) {
     int hh_zone;  // the record's own zone number is not compared with I
-    if (!hh.read(hh_zone, cells.v))
+    const bool found = hh ? hh->read(hh_zone, cells.v) : I <= work.cells_written;
+    if (found && !hh) held_cells(s.strat, I, cells.v);
+    if (!found)
       s.con.stop({{"UNEXPECTED END OF hh.tem"},
                   {"FILE AT LINE ", I},
                   {"PER TRIVOK.CTL NUMBER OF INTERNAL ZONES = ", ZONESI},
@@ -289,8 +295,9 @@ void CALCPA65(State& s, LineSink& report, LineSink& zap) {
   read_external_stations(s, stations);
   station_page(s.pass, report);
 
-  hh.close();
+  if (hh) hh->close();
   platform::remove_file(s.dir, HhFile::kName);
+  s.work.cells_held = false;
   autotem.close();
 }
 

@@ -25,6 +25,11 @@ TEST(Table, EveryCellIsDistinctWhateverTheLowerBounds) {
   for (int i = -1; i <= 2; ++i)
     for (int j = 0; j <= 3; ++j)
       for (int k = 5; k <= 7; ++k) EXPECT_EQ(c(i, j, k), i * 100 + j * 10 + k);
+  // A slab: the cells of one first subscript, the last subscript running fastest.
+  ASSERT_EQ(t.slab_size(), 12u);
+  for (int i = -1; i <= 2; ++i)
+    for (int j = 0; j <= 3; ++j)
+      for (int k = 5; k <= 7; ++k) EXPECT_EQ(c.slab(i)[3 * j + (k - 5)], i * 100 + j * 10 + k);
   t.fill(4);
   EXPECT_EQ(t(-1, 0, 5), 4);
   EXPECT_EQ(t(2, 3, 7), 4);
@@ -55,6 +60,8 @@ TEST(Table, SubscriptOutsideItsBoundsNamesTableSubscriptValueAndBound) {
        },
        "subscript out of range: subscript 2 of table HHW is 5, above its upper bound 1"},
       {[&] { ptot(5001L); }, "subscript out of range: the subscript of table PTOT is 5001, above its upper bound 12"},
+      {[&] { rate.slab(13); }, "subscript out of range: subscript 1 of table ARATE is 13, above its upper bound 12"},
+      {[&] { hhw.slab(0); }, "subscript out of range: subscript 1 of table HHW is 0, below its lower bound 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(diagnostic_of(c.access), c.message);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "record/read.h"
 #include "model/state.h"
 #include "../support/temp_dir.h"
 #include "../support/text.h"
@@ -55,6 +57,7 @@ class Stp60 : public ::testing::Test {
   std::string run(const std::string& file) {
     dir.put("STP60XY.SYN", file);
     STP60(s);
+    write_held_seeds(s);  // the file as a stop after this step leaves it
     return dir.get("STP60.TEM");
   }
 
@@ -156,6 +159,38 @@ TEST_F(Stp60, PercentagesAreRoundedToTwoDecimals) {
   EXPECT_EQ(run(record(1, {{86, 1}, {104, 2}}) + record(2, {{86, 1}, {104, 1}, {176, 1}})),
             tem(1, {{1, " 33.33"}, {5, " 66.67"}, {25, " 33.33"}, {30, " 66.67"}}) +
                 tem(2, {{1, " 33.33"}, {5, " 33.33"}, {12, " 33.33"}, {25, " 33.33"}, {30, " 33.33"}, {40, " 33.33"}}));
+}
+
+// The percentages STP60 keeps for the stratification are, bit for bit, what a read of the
+// written records gives: two decimals rounded half to even from the exact single-precision value
+// (1/8 = 12.5% of 1/100 and the like), signs kept (-0.00 reads as -0). A percentage whose field
+// shows asterisks leaves nothing held: the file is written at once, and its read names the field.
+TEST_F(Stp60, PercentagesHeldForTheStratificationAreThoseTheWrittenFileReadsBackAs) {
+  std::string file;
+  int number = 1;
+  for (long a : {1L, 3L, 7L, -1L, 40000L})
+    for (long b : {1L, 2L, 6L, 7L, 9L, 11L, 799L, 8000L})
+      file += record(number++, {{86, a}, {87, b}, {104, b}, {105, -a}, {119, a + b}, {176, b}});
+  const std::string written = run(file);
+  ASSERT_TRUE(s.work.seeds_held);
+  size_t line = 0, start = 0;
+  for (const WorkFiles::Seed& seed : s.work.seeds) {
+    const size_t end = written.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string_view text(written.data() + start, end - 1 - start);
+    float read[56];
+    ASSERT_TRUE(read_plain_real_fields(text, 5, 6, 2, 56, read)) << text;
+    for (size_t n = 0; n < 56; ++n) EXPECT_EQ(std::bit_cast<uint32_t>(seed.read[n]), std::bit_cast<uint32_t>(read[n])) << "record " << line << " field " << n;
+    start = end + 1;
+    ++line;
+  }
+  EXPECT_EQ(start, written.size());
+  EXPECT_GT(line, 30u);
+
+  // -100.00 needs seven columns.
+  const std::string stars = run(record(1, {{86, 1}, {87, -2}}));
+  EXPECT_FALSE(s.work.seeds_held);
+  EXPECT_NE(stars.find("******"), std::string::npos) << stars;
 }
 
 TEST_F(Stp60, ZoneWithChildrenOnlyHasEmptyGroupsWithoutChildrenAndNoOnePersonCells) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -95,6 +96,42 @@ TEST(FieldConversion, FieldsOfFloatsAreWrittenAsPrintfRoundsThem) {
   }
 }
 
+// What a read of a written field gives, worked out without the text, agrees bit for bit with the
+// writer and the reader's quick conversion wherever it answers, and it answers for the usual
+// percentages.
+TEST(FieldConversion, ReadBackOfAWrittenRealFieldAgreesWithWritingAndReading) {
+  std::mt19937 rng(5);
+  auto check = [](float f, int width, int decimals) {
+    float direct = 0;
+    if (!real_field_read_back(f, width, decimals, direct)) return false;
+    const std::string text = format_real(f, width, decimals);
+    float read = 0;
+    EXPECT_TRUE(read_plain_real_fields(text, 0, width, decimals, 1, &read)) << "'" << text << "'";
+    uint32_t a, b;
+    std::memcpy(&a, &direct, 4);
+    std::memcpy(&b, &read, 4);
+    EXPECT_EQ(a, b) << std::hexfloat << f << " F" << width << "." << decimals << " '" << text << "'";
+    return true;
+  };
+  for (float f : {0.125f, 0.375f, 2.5f, -0.125f, 0.0f, -0.0f, -0.001f, 99.995f, 100.0f, 999.994f, 999.996f, -99.99f,
+                  -100.0f, 0.5f, 16777216.0f, 1e-30f})
+    for (int decimals = 0; decimals <= 9; ++decimals)
+      for (int width : {1, 2, 4, 6, 8, 12}) check(f, width, decimals);
+  for (int count = -300; count <= 1000; count += 7)
+    for (int total : {1, 3, 7, 97, 1000, 2999}) {
+      const float f = static_cast<float>(count) * 100.0f / static_cast<float>(total);
+      EXPECT_TRUE(check(f, 10, 2));
+      if (f > -99.99f && f < 999.99f) EXPECT_TRUE(check(f, 6, 2));
+    }
+  for (int n = 0; n < 200000; ++n) {
+    uint32_t bits = rng();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isfinite(f)) continue;
+    check(f, static_cast<int>(1 + rng() % 12), static_cast<int>(rng() % 10));
+  }
+}
+
 TEST(FieldConversion, DoublesThatAreNoFloatsAreWrittenAsPrintfRoundsThem) {
   for (double v : {0.1, 2.675, 1.0 / 3.0, -1234567.891, 1e15 + 0.5, 0.045})
     for (int decimals = 0; decimals <= 6; ++decimals)
@@ -132,6 +169,35 @@ TEST(FieldConversion, QuickIntegerFieldsAgreeWithTheRecordReaderOrDecline) {
     int32_t out = -1;
     ASSERT_TRUE(read_plain_int_fields(buf, 0, 10, 1, &out)) << buf;
     EXPECT_EQ(out, v);
+  }
+  // Runs of zero counts among others, in lines of any number of fields: each field as the
+  // record reader reads it, and a field that is no plain count declines the line.
+  const char* const counts[] = {"         0", "         0", "         7", "         0", "         0", "         0",
+                                "         0", "         0", "   1234567", "         0", "         0", "         0",
+                                "         0", "         0", "         0", "         0", "         0", "        12"};
+  for (size_t n = 0; n <= std::size(counts); ++n) {
+    std::string line = "x";
+    for (size_t k = 0; k < n; ++k) line += counts[k];
+    int32_t got[std::size(counts)];
+    ASSERT_TRUE(read_plain_int_fields(line, 1, 10, static_cast<int>(n), got)) << n;
+    for (size_t k = 0; k < n; ++k) EXPECT_EQ(got[k], read_int_field(counts[k], kWhere, 1)) << n << " " << k;
+    for (const char* odd : {"        00", "0         ", "        0 ", "         x"}) {
+      for (size_t at = 0; at < n; ++at) {
+        std::string bad = line;
+        bad.replace(1 + 10 * at, 10, odd);
+        int32_t v = 0;
+        bool ok = true;
+        try {
+          v = read_int_field(odd, kWhere, 1);
+        } catch (const Diagnostic&) {
+          ok = false;
+        }
+        if (read_plain_int_fields(bad, 1, 10, static_cast<int>(n), got)) {
+          ASSERT_TRUE(ok) << odd;
+          EXPECT_EQ(got[at], v) << odd;
+        }
+      }
+    }
   }
   // A line too short for the fields is left to the record reader.
   int32_t out[3];

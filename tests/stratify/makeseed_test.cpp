@@ -207,6 +207,7 @@ struct Strat {
 
   // HH.TEM holds exactly the modelled cells, zone by zone.
   void expect_hh_tem() const {
+    write_held_cells(s);  // the file as a stop after this step leaves it
     HhFile hh(dir.path(), HhFile::Mode::Read);
     int zone = 0;
     std::array<float, 56> cells;
@@ -635,6 +636,7 @@ TEST(MAKESEED, OneSmallZoneByHandFromSeedToBalancedCells) {
   EXPECT_NEAR(mp[0][0], 12.41f + (25.0f - 12.41f) / 16.0f, 0.01f);
   EXPECT_NEAR(mp[3][0], 35.41f + (25.0f - 35.41f) / 16.0f, 0.01f);
 
+  write_held_cells(t.s);
   HhFile hh(t.dir.path(), HhFile::Mode::Read);
   int zone = 0;
   std::array<float, 56> cells;
