@@ -28,4 +28,5 @@ set(MIRAB65_TESTS OFF CACHE BOOL "Build the tests" FORCE)
 # are looked for on the host) and its Linux libraries: the executable is built without the OMX
 # file writer.
 set(MIRAB65_HDF5 OFF CACHE BOOL "Write OMX matrix files with HDF5 where the build finds it" FORCE)
+set(MIRAB65_GDAL OFF CACHE BOOL "Read zone layers and write GeoPackages with GDAL where the build finds it" FORCE)
 set(MIRAB65_BENCHMARKS OFF CACHE BOOL "Build the benchmarks" FORCE)

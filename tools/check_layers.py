@@ -28,6 +28,7 @@ LAYERS = {
     'cli': (4, 'beside the run'),
     'check': (4, 'beside the run'),
     'export': (4, 'beside the run'),
+    'gis': (4, 'beside the run'),
     'summary': (4, 'beside the run'),
     'run': (5, 'driver'),
 }

@@ -32,6 +32,16 @@ struct Production {
   int zone, hbsch;
 };
 
+// The line of kAssignedElsewhere, as the error file holds it.
+std::string assigned_elsewhere(int taz, int t) {
+  struct Capture : LineSink {
+    std::string text;
+    void line(std::string_view l) override { text = l; }
+  } capture;
+  capture.write(kAssignedElsewhere, {taz, t});
+  return capture.text;
+}
+
 // The next record 1 of the production file; false at its end.
 bool next_production(InputFile& prods, Record& rec, Production& out) {
   while (prods.read(kProduction, rec)) {
@@ -86,22 +96,29 @@ class SchoolStep {
     sc_.TROLL.fill(0);
     sc_.D.fill(0);
     sc_.TRIPS.clear();
+    sc_.ERRORS.clear();
     s_.run.SCHENR = 0;
     no_school_.fill(0);
     failed_ = false;
     for (SlotIndex& x : index_) x = SlotIndex{};
   }
 
-  void error_line(const char* text) {
-    err_.say({text});
+  // A line of the error file, kept with the zone and the school zone it concerns (0: none).
+  void keep(std::string line, int zone, int school) {
+    sc_.ERRORS.push_back({err_.name(), zone, school, std::move(line)});
     failed_ = true;
   }
 
+  void error_line(const char* text, int zone, int school) {
+    err_.say({text});
+    keep(format_free({text}), zone, school);
+  }
+
   // Both the console and the error file.
-  void report(const FreeLine& line) {
+  void report(const FreeLine& line, int zone, int school) {
     s_.con.say(line);
     err_.say(line);
-    failed_ = true;
+    keep(format_free(line), zone, school);
   }
 
   // First pass: the slot lists of schools and the zones assigned to them.
@@ -155,14 +172,14 @@ class SchoolStep {
     if (Z == 0) {
       // A school zone of 0 reads as a free slot: the trips go to the first free slot, which
       // stays free.
-      if (x.first_free > kSlots) error_line(" Do 650 reached num school limit");
+      if (x.first_free > kSlots) error_line(" Do 650 reached num school limit", Z, Z);
       else sc_.SCHROLL(t, x.first_free) = trips;
       return;
     }
     auto held = x.slots.find(Z);
     int s = held != x.slots.end() ? held->second.front() : x.first_free;
     if (held == x.slots.end() && !new_slot(t, Z)) {
-      error_line(" Do 650 reached num school limit");
+      error_line(" Do 650 reached num school limit", Z, Z);
       return;
     }
     sc_.SCHROLL(t, s) = trips;
@@ -179,7 +196,7 @@ class SchoolStep {
         if (taken == kEntries) {
           // The school's list is full: the following slots are searched as if this one held
           // another school.
-          error_line(" Do 325 reached num school limit");
+          error_line(" Do 325 reached num school limit", p.zone, school);
           continue;
         }
         sc_.SCHALLOC(t, s, taken + 1) = p.zone;
@@ -190,7 +207,7 @@ class SchoolStep {
     }
     const int s = x.first_free;
     if (!new_slot(t, school)) {
-      error_line(" Do 250 reached num school limit");
+      error_line(" Do 250 reached num school limit", p.zone, school);
       return;
     }
     sc_.SCHALLOC(t, s, 1) = p.zone;
@@ -219,14 +236,15 @@ class SchoolStep {
     auto found = first_slot_[t].find(Z);
     const int end = found != first_slot_[t].end() ? found->second : x.first_free;
     for (int n = full_before_[t][static_cast<size_t>(std::min(end, kSlots + 1))]; n > 0; --n)
-      error_line(" Do 2400 reached num school limit");
+      error_line(" Do 2400 reached num school limit", Z, 0);
     if (found != first_slot_[t].end()) return found->second;
     if (x.first_free > kSlots) {
       err_.say({"INSIDE 4074"});
+      sc_.ERRORS.push_back({err_.name(), Z, 0, format_free({"INSIDE 4074"})});
       return 0;
     }
     const int s = x.first_free;
-    report({"ALLOC NOT FOUND FOR ", short_item(Z), t, s, 1});
+    report({"ALLOC NOT FOUND FOR ", short_item(Z), t, s, 1}, Z, 0);
     // The free slot takes the school zone of the slot before it and no longer ends a search.
     if (s > 1) {
       sc_.SCHTAZ(t, s) = sc_.SCHTAZ(t, s - 1);
@@ -248,13 +266,14 @@ class SchoolStep {
         if (s == 0) continue;
         const int taz = sc_.SCHTAZ(t, s);
         if (sc_.SCHROLL(t, s) == 0) {
-          report({"ENROLL 0 FOR SCHTAZ = ", short_item(taz)});
+          report({"ENROLL 0 FOR SCHTAZ = ", short_item(taz)}, p.zone, taz);
           sc_.SCHROLL(t, s) = 100;
         } else if (sc_.SCHTOT(t, s) == 0) {
-          report({"TOTAL PRODUCTIONS FOR SCHOOL TAZ ", short_item(taz), " = 0"});
+          report({"TOTAL PRODUCTIONS FOR SCHOOL TAZ ", short_item(taz), " = 0"}, p.zone, taz);
           sc_.SCHTOT(t, s) = 100;
           s_.con.write(kAssignedElsewhere, {taz, t});
           err_.write(kAssignedElsewhere, {taz, t});
+          keep(assigned_elsewhere(taz, t), p.zone, taz);
         } else {
           sc_.P(t) = static_cast<float>(p.hbsch) * static_cast<float>(sc_.SCHROLL(t, s)) /
                      static_cast<float>(sc_.SCHTOT(t, s));

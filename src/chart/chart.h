@@ -44,6 +44,10 @@ double text_width(std::string_view text, double font_size, bool bold = false);
 // colours, where series 1, 2, 3... take solid, hatched, light, crosshatched, dotted, outline.
 enum class Fill { automatic, solid, hatched, light, crosshatched, dotted, outline };
 
+// The fill of series `index` (from 0) where series are told apart by their fill alone: solid,
+// hatched, light, crosshatched, dotted, outline, then again from solid.
+Fill series_fill(size_t index);
+
 struct Series {
   std::string name;
   std::vector<double> values;  // one per category; NaN, infinities and beyond 1e15 are left out

@@ -16,7 +16,11 @@ struct Finding {
   std::string kind;  // a short key of its kind, e.g. "tab" or "blank-line"
   std::string message;
   int count = 1;  // how many it stands for: more than 1 for the line that counts those left out
-  // The warning line: "mirab65: warning: FILE:LINE: message" (FILE: alone for line 0).
+  // A note: something the run handles by design and reports itself, shown for the modeller's
+  // information; it counts for no exit status.
+  bool note = false;
+  // The line: "mirab65: warning: FILE:LINE: message" (FILE: alone for line 0), "mirab65: note: ..."
+  // for a note.
   std::string text() const;
 };
 
@@ -25,8 +29,9 @@ struct Finding {
 // all.
 struct Report {
   std::vector<Finding> findings;
-  int total = 0;
-  // Of the total, those in the file `name`.
+  int total = 0;  // the warnings
+  int notes = 0;  // the notes
+  // Of the total, the warnings in the file `name`.
   int in_file(const std::string& name) const;
 };
 
@@ -35,7 +40,7 @@ struct Report {
 // inputs: a file it cannot read is a finding too.
 Report check_inputs(const std::filesystem::path& dir, const std::string& control);
 
-// The findings, one warning line each, on `err`.
-void print(const Report& report, std::ostream& err);
+// The findings, one line each, on `err`: the warnings, and the notes where `notes` (--check).
+void print(const Report& report, std::ostream& err, bool notes);
 
 }  // namespace mirab65::check

@@ -28,24 +28,9 @@ namespace {
 const char* const kGroup[7] = {"area code", "year and alternative", "internal zones", "all zones",
                                "first combined zone number", "title", "separator"};
 
-// A diagnostic of the record reader ("FILE:LINE: what") as a finding at its place.
+// A diagnostic of the record reader as a finding at its place.
 void add_diagnostic(Findings& out, const std::string& file, const Diagnostic& d, const std::string& effect) {
-  const std::string what = d.what();
-  long line = 0;
-  std::string text = what;
-  if (what.compare(0, file.size() + 1, file + ":") == 0) {
-    const size_t colon = what.find(": ", file.size() + 1);
-    if (colon != std::string::npos) {
-      line = std::strtol(what.c_str() + file.size() + 1, nullptr, 10);
-      text = what.substr(colon + 2);
-    }
-  }
-  out.add(file, line, "control", text + ": " + effect);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+  out.add(file, d.file() == file ? d.line() : 0, "control", d.detail() + ": " + effect);
 }
 
 // The suite control file: a non-blank regional code after a FILEIN key.
@@ -193,10 +178,7 @@ void guarded(Findings& out, Check check) {
   try {
     check();
   } catch (const Diagnostic& d) {
-    const std::string what = d.what();
-    const size_t colon = what.find(':');
-    out.add(colon == std::string::npos ? std::string() : what.substr(0, colon), 0, "unreadable",
-            (colon == std::string::npos ? what : what.substr(colon + 2)) + ": the run will stop on it (exit status 2)");
+    out.add(d.file(), 0, "unreadable", d.detail() + ": the run will stop on it (exit status 2)");
   }
 }
 
@@ -210,6 +192,15 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
       found != names.end() ? " (found " + found->second + "; names are case-sensitive here)" : "";
   out.add(name, 0, "missing", "alternative " + c.label() + " needs this file, which is missing" + hint + ": " + effect);
   return false;
+}
+
+void check_case(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
+  const std::map<std::string, std::string> names = names_by_case(c.dir);
+  auto found = names.find(lower(name));
+  if (found == names.end() || found->second == name) return;
+  out.add(name, 0, "missing",
+          "alternative " + c.label() + " reads this file when it is there; it is not, but " + found->second +
+              " is (names are case-sensitive here): " + effect + "; rename it to " + name);
 }
 
 Report check_inputs(const std::filesystem::path& dir, const std::string& control) {
@@ -232,7 +223,7 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
                       return scan_reference_file(dir, name);
                     } catch (const Diagnostic& d) {
                       ReferenceScan failed;
-                      failed.findings.push_back({name, 0, "unreadable", std::string(d.what()) + ": the run will stop on it", 1});
+                      failed.findings.push_back({name, 0, "unreadable", d.detail() + ": the run will stop on it (exit status 2)", 1});
                       return failed;
                     }
                   }).share();

@@ -6,7 +6,7 @@
 namespace mirab65::check {
 
 std::string Finding::text() const {
-  std::string text = "mirab65: warning: ";
+  std::string text = note ? "mirab65: note: " : "mirab65: warning: ";
   if (!file.empty()) {
     text += file;
     if (line > 0) {
@@ -21,18 +21,26 @@ std::string Finding::text() const {
 int Report::in_file(const std::string& name) const {
   int n = 0;
   for (const Finding& f : findings)
-    if (f.file == name) n += f.count;
+    if (f.file == name && !f.note) n += f.count;
   return n;
 }
 
 void Findings::add(const std::string& file, long line, const std::string& kind, const std::string& message) {
+  keep(file, line, kind, message, false);
+}
+
+void Findings::note(const std::string& file, long line, const std::string& kind, const std::string& message) {
+  keep(file, line, kind, message, true);
+}
+
+void Findings::keep(const std::string& file, long line, const std::string& kind, const std::string& message, bool note) {
   if (!seen_.insert({file, line, kind, message}).second) return;
-  ++total_;
+  ++(note ? notes_ : total_);
   Counted& c = kinds_[{file, kind}];
   if (c.listed < kListed) {
     ++c.listed;
     c.last = findings_.size();
-    findings_.push_back({file, line, kind, message, 1});
+    findings_.push_back({file, line, kind, message, 1, note});
   } else {
     ++c.more;
   }
@@ -41,6 +49,7 @@ void Findings::add(const std::string& file, long line, const std::string& kind, 
 Report Findings::report() const {
   Report r;
   r.total = total_;
+  r.notes = notes_;
   // Each cut kind's count follows its last listed finding.
   std::map<size_t, const std::pair<const std::pair<std::string, std::string>, Counted>*> after;
   for (const auto& k : kinds_)
@@ -52,13 +61,14 @@ Report Findings::report() const {
     const int more = a->second->second.more;
     r.findings.push_back({a->second->first.first, 0, a->second->first.second,
                           "and " + std::to_string(more) + " more like the one above in this file",
-                          more});
+                          more, findings_[i].note});
   }
   return r;
 }
 
-void print(const Report& report, std::ostream& err) {
-  for (const Finding& f : report.findings) err << f.text() << '\n';
+void print(const Report& report, std::ostream& err, bool notes) {
+  for (const Finding& f : report.findings)
+    if (notes || !f.note) err << f.text() << '\n';
   err.flush();
 }
 

@@ -21,6 +21,8 @@ class Findings {
   // A finding at `line` of `file` (0: the whole file). The same finding met again, as in a file
   // that several alternatives read, is kept once.
   void add(const std::string& file, long line, const std::string& kind, const std::string& message);
+  // A note (see Finding::note), kept and cut short as the warnings are.
+  void note(const std::string& file, long line, const std::string& kind, const std::string& message);
   // The report: the findings in the order found, each kind cut short followed by its count.
   Report report() const;
 
@@ -32,7 +34,8 @@ class Findings {
   std::vector<Finding> findings_;
   std::set<std::tuple<std::string, long, std::string, std::string>> seen_;
   std::map<std::pair<std::string, std::string>, Counted> kinds_;
-  int total_ = 0;
+  int total_ = 0, notes_ = 0;
+  void keep(const std::string& file, long line, const std::string& kind, const std::string& message, bool note);
 };
 
 }  // namespace mirab65::check

@@ -26,6 +26,7 @@ void check_generators(Findings& out, const AltContext& c) {
   if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return;
   static const RecordColumns generator({&layouts::generator}, "special generator record", true);
   static const RecordColumns airport({&layouts::airport}, "airport record", true);
+  FileShape generators(generator), airports(airport);
   InputFile in(c.dir, name);
   std::string line;
   Record rec;
@@ -36,13 +37,15 @@ void check_generators(Findings& out, const AltContext& c) {
     if (is_comment(type)) continue;
     const Where where = in.where();
     if (is_generator(type)) {
-      generator.check(out, where, line);
-      if (!generator.parse(out, where, record, rec)) return;  // the run stops here
+      generators.check(out, where, line);
+      if (!generator.parse(out, where, record, rec)) continue;  // the run stops here; the lines after it are checked all the same
       const int zone = rec.i(1);
-      if (zone == 0) return;  // the end marker: what follows is not read, on purpose
+      if (zone == 0) break;  // the end marker: what follows is not read, on purpose
       if (++slots > MAXSPGEN) {
-        out.add(name, where.line, "range", "more than " + std::to_string(MAXSPGEN) + " special generators: the run will stop here");
-        return;
+        out.add(name, where.line, "range",
+                "more than " + std::to_string(MAXSPGEN) + " special generators: the run will stop here with a subscript "
+                "diagnostic (exit status 2)");
+        break;
       }
       if (zone < 0 || zone > c.alt.ZONESI)
         out.add(name, where.line, "zone",
@@ -51,12 +54,13 @@ void check_generators(Findings& out, const AltContext& c) {
       continue;
     }
     if (type == 'A') {
-      airport.check(out, where, line);
-      if (!airport.parse(out, where, record, rec)) return;
+      airports.check(out, where, line);
+      if (!airport.parse(out, where, record, rec)) continue;
       const int zone = rec.i(1);
       if (zone < 1 || zone > MAXZONES)
         out.add(name, where.line, "range",
-                "the airport's zone " + std::to_string(zone) + " is no zone: the run will stop here (subscript out of range)");
+                "the airport's zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript "
+                "diagnostic (exit status 2)");
       else if (zone > c.alt.ZONESI)
         out.add(name, where.line, "zone",
                 "the airport's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
@@ -65,18 +69,19 @@ void check_generators(Findings& out, const AltContext& c) {
     }
     // Any other line ends the reading: say so where records follow it.
     const long stop = where.line;
-    int generators = 0, airports = 0;
+    int later_generators = 0, later_airports = 0;
     std::string later;
     while (in.next_line(later)) {
       const char t = later.empty() ? ' ' : later[0];
       if (is_generator(t)) {
         const std::string zone = pad(later, 8).substr(4, 4);
         if (zone.find_first_not_of(" 0") == std::string::npos) break;  // the end marker
-        ++generators;
+        ++later_generators;
       } else if (t == 'A') {
-        ++airports;
+        ++later_airports;
       }
     }
+    const int generators = later_generators, airports = later_airports;
     if (generators + airports > 0) {
       std::string what;
       if (generators > 0) what = std::to_string(generators) + (generators == 1 ? " special generator" : " special generators");
@@ -86,8 +91,10 @@ void check_generators(Findings& out, const AltContext& c) {
                   " ends the reading of the file here: the " + what + " after it " +
                   (generators + airports == 1 ? "is" : "are") + " never read; remove the line, or start it with C to make it a comment");
     }
-    return;
+    break;
   }
+  generators.finish(out);
+  airports.finish(out);
 }
 
 }  // namespace mirab65::check

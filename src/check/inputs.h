@@ -59,6 +59,10 @@ struct Zonal {
 // the name of a file that differs only in case. `effect`: what the run does without it.
 bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
 
+// For an optional file that is missing: one finding where a file of the same name in another case
+// is there. `effect`: what the run does without it.
+void check_case(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
+
 void check_area_types(Findings& out, const AltContext& c, Zonal& z);
 void check_households(Findings& out, const AltContext& c, Zonal& z);
 void check_employment(Findings& out, const AltContext& c, Zonal& z);
@@ -66,10 +70,14 @@ void check_employment(Findings& out, const AltContext& c, Zonal& z);
 // it is by far the largest input): what it finds, and the reference numbers that hold households.
 struct ReferenceScan {
   std::vector<Finding> findings;
-  // By reference number 0-4000: 1 where a record of that number holds households.
+  // By reference number 0-4000: 1 where a record of that number holds households, 2 where the
+  // file has records of that number but none with households.
   std::vector<char> holds = std::vector<char>(4001, 0);
   bool with_households(int number) const {
-    return number >= 0 && static_cast<size_t>(number) < holds.size() && holds[static_cast<size_t>(number)];
+    return number >= 0 && static_cast<size_t>(number) < holds.size() && holds[static_cast<size_t>(number)] == 1;
+  }
+  bool has_record(int number) const {
+    return number >= 0 && static_cast<size_t>(number) < holds.size() && holds[static_cast<size_t>(number)] != 0;
   }
 };
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);

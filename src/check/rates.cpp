@@ -17,7 +17,7 @@ namespace mirab65::check {
 namespace {
 
 std::string subscript_stop(const std::string& what) {
-  return what + ": the run will stop here (subscript out of range)";
+  return what + ": the run will stop here with a subscript diagnostic (exit status 2)";
 }
 
 bool digit_or_blank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
@@ -32,6 +32,7 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
   static const RecordColumns attraction({&layouts::rate_attraction}, "A or O record", true);
   static const RecordColumns averages({&layouts::rate_averages}, "V record", true);
   static const RecordColumns curve({&layouts::rate_curve}, "D record", true);
+  FileShape shapes[4] = {FileShape(production), FileShape(attraction), FileShape(averages), FileShape(curve)};
   InputFile in(c.dir, name);
   std::string line;
   Record rec;
@@ -45,7 +46,7 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
                                    : type == 'D' ? &curve
                                                  : nullptr;
     if (!columns) continue;  // comments and anything else
-    columns->check(out, where, line);
+    shapes[columns == &production ? 0 : columns == &attraction ? 1 : columns == &averages ? 2 : 3].check(out, where, line);
     if (!columns->parse(out, where, line, rec)) continue;
     if (type == 'P') {
       const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
@@ -77,13 +78,15 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
       for (size_t f = 0; f < 4; ++f) digits &= digit_or_blank(rec.a(f)[0]);
       if (!digits) {
         out.add(name, where.line, "conversion",
-                "columns 6, 10, 14 and 18 must hold a digit or a blank: the run will stop here (exit status 2)");
+                "columns 6, 10, 14 and 18 must hold a digit or a blank: the run will stop here with a conversion "
+                "diagnostic (exit status 2)");
         continue;
       }
       const int k = rec.a(0)[0] == ' ' ? 0 : rec.a(0)[0] - '0';
       if (k > 1) out.add(name, where.line, "range", subscript_stop("children class " + std::to_string(k) + " is neither 0 nor 1"));
     }
   }
+  for (const FileShape& shape : shapes) shape.finish(out);
   if (!any_v)
     out.add(name, 0, "missing-records",
             "the file has no V record: the regional averages per household are those of the previous alternative "
@@ -97,8 +100,13 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
 
 void check_auto_ownership(Findings& out, const AltContext& c) {
   const std::string name = "aown_" + c.alt.AREA + ".csv";
-  if (!platform::file_exists(c.dir, name)) return;  // optional
+  if (!platform::file_exists(c.dir, name)) {
+    // Optional: only a file of that name in another case is worth a word.
+    check_case(out, c, name, "the run does not open it and keeps the auto shares that the model computes");
+    return;
+  }
   static const RecordColumns columns({&layouts::auto_ownership}, "auto ownership record");
+  FileShape shape(columns);
   InputFile in(c.dir, name);
   std::string line;
   Record rec;
@@ -115,7 +123,7 @@ void check_auto_ownership(Findings& out, const AltContext& c) {
               std::to_string(more) + (more == 1 ? " record follows" : " records follow") + " the " +
                   std::to_string(c.area_zonesi) + " internal zones of the largest alternative of area " + c.alt.AREA +
                   ": " + (more == 1 ? "it is" : "they are") + " never read");
-      return;
+      break;
     }
     if (n > c.alt.ZONESI) continue;
     if (trim_right(line).empty()) {
@@ -124,7 +132,7 @@ void check_auto_ownership(Findings& out, const AltContext& c) {
                   " (records are taken in order, one per zone) and gives that zone auto shares of 0; remove it");
       continue;
     }
-    columns.check(out, where, line);
+    shape.check(out, where, line);
     if (!columns.parse(out, where, line, rec)) continue;
     if (rec.i(0) != n)
       out.add(name, where.line, "zone",
@@ -143,6 +151,7 @@ void check_auto_ownership(Findings& out, const AltContext& c) {
       }
     }
   }
+  shape.finish(out);
 }
 
 }  // namespace mirab65::check

@@ -74,6 +74,19 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
     skipped_.emplace_back(c, end);
     c = end;
   }
+  field_at_.assign(read_.size(), -1);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].kind != Layout::Kind::Text)
+      for (int c = fields_[i].first; c < fields_[i].first + fields_[i].width; ++c)
+        field_at_[static_cast<size_t>(c)] = static_cast<int>(i);
+  keep_.assign(read_.size(), 0);
+  numeric_.assign(read_.size(), 0);
+  for (const Field& f : fields_)
+    if (f.kind != Layout::Kind::Text)
+      for (int c = f.first; c < f.first + f.width; ++c) {
+        numeric_[static_cast<size_t>(c)] = 3;
+        if (c > f.first) keep_[static_cast<size_t>(c)] = 3;
+      }
   integer_.assign(read_.size(), 0);
   real_.assign(read_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
@@ -159,11 +172,8 @@ std::vector<std::string> RecordColumns::conversion_errors(const Where& where, st
       if (f.kind == Layout::Kind::Int) read_int_field(text, where, f.first + 1);
       else read_real_field(text, f.decimals, where, f.first + 1);
     } catch (const Diagnostic& d) {
-      // The reader's own words, without the place it starts with.
-      std::string what = d.what();
-      const std::string place = where.text() + ": ";
-      if (what.compare(0, place.size(), place) == 0) what = what.substr(place.size());
-      if (std::find(errors.begin(), errors.end(), what) == errors.end()) errors.push_back(what);
+      // The reader's own words, without the place.
+      if (std::find(errors.begin(), errors.end(), d.detail()) == errors.end()) errors.push_back(d.detail());
     }
   }
   return errors;
@@ -189,30 +199,31 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
     return;  // what follows a tab is no sign of anything else
   }
 
-  // Characters in columns that no field reads, where a record written by its layout has blanks:
-  // the sign of a line shifted by a column or more.
-  for (const auto& [first, end] : skipped_) {
-    if (first >= line.size()) break;
-    const std::string_view text = line.substr(first, std::min(end, line.size()) - first);
-    if (text.find_first_not_of(' ') == std::string_view::npos) continue;
-    out.add(where.file, where.line, "skipped-columns",
-            columns_text(static_cast<int>(first) + 1, static_cast<int>(text.size())) + " of the " + description_ +
-                (text.size() == 1 ? " is" : " are") + " not read but " + (text.size() == 1 ? "holds" : "hold") + " '" +
-                printable(trim_right(text)) + "': the line may be shifted, and its fields read from the wrong columns");
+  // Blanks between the digits of one number: the reading rules pass over them, so "5 0.62" reads
+  // 50.62; in a record written by its layout they are the sign of a line shifted into the field.
+  // One pass: in each numeric field, a character after a blank that follows a character.
+  unsigned state = 0;  // 0: nothing yet in the field, 1: a character, 2: a blank after one
+  const size_t n = std::min(line.size(), field_at_.size());
+  for (size_t c = 0; c < n; ++c) {
+    state &= keep_[c];  // a new field, or a column of none, starts afresh
+    const unsigned filled = line[c] != ' ';
+    if (!(filled & (state == 2))) {
+      state = numeric_[c] & (filled ? 1u : state == 1 ? 2u : state);
+      continue;
+    }
+    const int at = field_at_[c];
+    const Field& f = fields_[static_cast<size_t>(at)];
+    const std::string_view text = columns_of(line, f.first, f.width);
+    if (!std::all_of(text.begin(), text.end(), [](char ch) { return digit(ch) || ch == ' ' || ch == '.'; })) break;
+    std::string read;
+    for (char ch : text)
+      if (ch != ' ') read += ch;
+    out.add(where.file, where.line, "split-number",
+            columns_text(f.first + 1, f.width) + " of the " + description_ + " hold '" + std::string(text) +
+                "', one number with a blank inside, which the run reads as " + read +
+                " (blanks in a number are passed over): the line seems shifted, and its fields read from the wrong "
+                "columns; check it against the lines around it");
     break;
-  }
-
-  // Text beyond the record.
-  const std::string_view rest = line.size() > read_.size() ? line.substr(read_.size()) : std::string_view();
-  if (!ends_in_text_ && rest.find_first_not_of(' ') != std::string_view::npos) {
-    const size_t last = read_.size() + rest.find_last_not_of(' ') + 1;
-    out.add(where.file, where.line, "long-line",
-            "the line runs to column " + std::to_string(last) + ", beyond the " + std::to_string(read_.size()) +
-                " columns of the " + description_ + "; " +
-                columns_text(static_cast<int>(read_.size()) + 1, static_cast<int>(last - read_.size())) + " ('" +
-                printable(line.substr(read_.size(), last - read_.size())) + "') " +
-                (last - read_.size() == 1 ? "is" : "are") +
-                " not read: an extra character earlier in the line shifts the fields after it");
   }
 
   // Integer fields that run into each other: both full of digits, so nothing tells where one
@@ -232,6 +243,67 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
                 std::string(ta) + std::string(tb) + "'): they are read as " + std::string(ta) + " and " + std::string(tb) +
                 "; check that no digit is missing or extra");
     break;
+  }
+}
+
+void FileShape::check(Findings& out, const Where& where, std::string_view line) {
+  columns_.check(out, where, line);
+  if (line.find('\t') != std::string_view::npos) return;  // said already; nothing else of it counts
+  ++lines_;
+  const size_t width = columns_.width();
+  bool suspect = false;
+  // The columns no field reads, and the first after the record.
+  for (const auto& [first, end] : columns_.skipped_)
+    for (size_t c = first; c < end && c < line.size(); ++c)
+      if (line[c] != ' ') {
+        ++filled_[c];
+        suspect |= digit(line[c]);
+      }
+  if (width < line.size() && line[width] != ' ') {
+    ++filled_[width];
+    suspect |= digit(line[width]);
+  }
+  // A field is taken as filled where its last column is: numbers stand right-aligned.
+  for (size_t k = 0; k < columns_.fields_.size(); ++k) {
+    const size_t last = static_cast<size_t>(columns_.fields_[k].first + columns_.fields_[k].width - 1);
+    fields_[k] += last < line.size() && line[last] != ' ';
+  }
+  if (suspect) suspects_.push_back({where, std::string(line.substr(0, std::min(line.size(), width + 1)))});
+}
+
+std::string FileShape::shifted(std::string_view line) const {
+  const size_t width = columns_.width();
+  auto read = [&](size_t c) { return c < width && columns_.read_[c]; };
+  auto at = [&](size_t c) { return c < line.size() ? line[c] : ' '; };
+  for (size_t k = 0; k < columns_.fields_.size(); ++k) {
+    const RecordColumns::Field& f = columns_.fields_[k];
+    if (f.kind == Layout::Kind::Text) continue;
+    const size_t first = static_cast<size_t>(f.first), after = first + static_cast<size_t>(f.width);
+    const std::string where = columns_text(f.first + 1, f.width) + " (" + kind_text(f.kind) + ")";
+    // Beside the field, a column no field reads that holds a digit, which the file's lines
+    // leave blank.
+    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && !usual(c); };
+    const bool blank = columns_of(line, f.first, f.width).find_first_not_of(' ') == std::string_view::npos;
+    for (const size_t c : {after, first == 0 ? std::string::npos : first - 1}) {
+      if (c == std::string::npos || !odd(c)) continue;
+      const std::string beside = "column " + std::to_string(c + 1) + ", which no field reads, holds '" + at(c) + "'";
+      if (!blank && digit(at(c == after ? after - 1 : first)))
+        return "the number of " + where + " runs on into " + beside +
+               ", where the file's other lines have a blank: the line seems shifted, and its fields read from the "
+               "wrong columns";
+      if (blank && 2 * fields_[k] >= lines_)
+        return where + " " + (f.width == 1 ? "is" : "are") + " blank, where the file's other lines fill " +
+               (f.width == 1 ? "it" : "them") + ", and " + beside +
+               ": the line seems shifted, and its fields read from the wrong columns";
+    }
+  }
+  return "";
+}
+
+void FileShape::finish(Findings& out) const {
+  for (const Suspect& s : suspects_) {
+    const std::string words = shifted(s.line);
+    if (!words.empty()) out.add(s.where.file, s.where.line, "shifted", words);
   }
 }
 

@@ -23,9 +23,10 @@ class RecordColumns {
   // `typed`: column 1 holds the record's type, which the reader looks at before the layout.
   RecordColumns(std::initializer_list<const Layout*> layouts, std::string description, bool typed = false);
 
-  // The checks of the record on `line` of `where` that need no conversion: tabs, characters in
-  // columns no field reads, text beyond the record, integer fields that run into each other.
-  // `line` is the line as read; the record is its first `width()` columns.
+  // The checks of the record on `line` of `where` that need no conversion and no other line:
+  // tabs, blanks between the digits of one number, integer fields that run into each other.
+  // `line` is the line as read; the record is its first `width()` columns. (What stands in the
+  // columns no field reads is judged against the file's other lines: FileShape.)
   void check(Findings& out, const Where& where, std::string_view line) const;
   // Whether every numeric field of the record converts, by the quick readings of the record reader
   // where they can tell and by its general rules otherwise. Where a field does not, one finding
@@ -38,6 +39,7 @@ class RecordColumns {
   size_t width() const { return read_.size(); }
 
  private:
+  friend class FileShape;
   struct Field {
     const Layout* layout;
     Layout::Kind kind;
@@ -50,6 +52,9 @@ class RecordColumns {
   std::string description_;  // what the record is, for the messages ("household record")
   std::vector<const Layout*> layouts_;
   std::vector<char> read_;   // by column: 1 when some field reads it
+  std::vector<int> field_at_;  // by column: the numeric field (index into fields_) that reads it; -1 for none
+  std::vector<unsigned char> keep_;     // by column: 3 inside a numeric field after its first column, else 0
+  std::vector<unsigned char> numeric_;  // by column: 3 in a numeric field, else 0
   std::vector<Field> fields_;
   std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
   std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
@@ -58,6 +63,37 @@ class RecordColumns {
   std::vector<size_t> reals_;                        // those real fields
   std::vector<size_t> other_numeric_;                // the other numeric fields: wider ones
   bool ends_in_text_ = false;  // the last field is a text: a longer line only makes it longer
+};
+
+// The lines of one kind of record of one file, judged against each other: what the lines of a file
+// carry in the columns that no field reads (a code, a label, a name, the commas of a spreadsheet)
+// is that file's convention. A line is taken for shifted where its fields stand where the file's
+// other lines do not have them: a number that runs on into a column no field reads and that the
+// file's lines leave blank, or a field left blank where the file's lines fill it while a column
+// beside it, which no field reads, holds a digit.
+class FileShape {
+ public:
+  explicit FileShape(const RecordColumns& columns)
+      : columns_(columns), filled_(columns.width() + 1, 0), fields_(columns.fields_.size(), 0), counted_(columns.fields_.size(), 0) {}
+  // The record's own checks (RecordColumns::check), and the line taken into the file's shape.
+  void check(Findings& out, const Where& where, std::string_view line);
+  // The lines that stand apart from the file's shape, once all are read.
+  void finish(Findings& out) const;
+
+ private:
+  // Where `line` seems shifted for a file of this shape: the finding's words, or "".
+  std::string shifted(std::string_view line) const;
+  bool usual(size_t column) const { return 2 * filled_[column] >= lines_; }
+  const RecordColumns& columns_;
+  long lines_ = 0;
+  std::vector<long> filled_;  // by column not read (and the first after the record): lines with a non-blank there
+  std::vector<long> fields_;  // by field: lines in which it is not blank
+  std::vector<long> counted_;  // by field: the line last counted in fields_
+  struct Suspect {
+    Where where;
+    std::string line;
+  };
+  std::vector<Suspect> suspects_;  // lines with a digit beside a field in a column no field reads
 };
 
 // "column 7" or "columns 7-12" (1-based).

@@ -36,6 +36,25 @@ void scan_counts(const unsigned char* p, size_t n, bool& plain, bool& any) {
   any = nonzero != 0;
 }
 
+// The first count of a record that does not convert (a sign is allowed): the run stops on it.
+void count_error(ReferenceScan& scan, const Where& where, std::string_view counts) {
+  for (size_t f = 0; f * 10 < counts.size(); ++f) {
+    std::string text(counts.substr(f * 10, 10));
+    const int first = static_cast<int>(kCountsFrom + f * 10) + 1;
+    text.resize(10, ' ');
+    try {
+      read_int_field(text, where, first);
+    } catch (const Diagnostic&) {
+      scan.findings.push_back({where.file, where.line, "conversion",
+                               columns_text(first, 10) + ": '" + printable(trim_right(text)) +
+                                   "' is not a whole number: the run will stop on it with a conversion diagnostic when "
+                                   "its scan of the file reaches this line (exit status 2)",
+                               1});
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name) {
@@ -58,11 +77,12 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
                   "wrong columns and the run stops on it; replace the tabs with blanks");
       continue;
     }
-    if (line.size() > kRecordWidth && trim_right(line.substr(kRecordWidth)).size() > 0)
-      add(where.line, "long-line",
-              "the line runs to column " + std::to_string(trim_right(line).size()) + ", beyond the " +
-                  std::to_string(kRecordWidth) + " columns of a reference record: the columns after " +
-                  std::to_string(kRecordWidth) + " are not read; a count may be shifted");
+    // Text after the record is no finding; a last count that runs on past it is.
+    if (line.size() > kRecordWidth && line[kRecordWidth] >= '0' && line[kRecordWidth] <= '9' &&
+        line[kRecordWidth - 1] >= '0' && line[kRecordWidth - 1] <= '9')
+      add(where.line, "shifted",
+              "the last count (columns 1781-1790) runs on into column 1791, which no field reads: the line seems "
+              "shifted, and its counts read from the wrong columns");
 
     // The reference number: columns 27-30 when column 30 holds a digit, otherwise 26-29.
     const bool right = line.size() >= 30 && line[29] >= '0' && line[29] <= '9';
@@ -73,41 +93,33 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
       number = read_int_field(field, where, right ? 27 : 26);
     } catch (const Diagnostic& d) {
       if (n <= kMaxCountedRecords)
-        add(where.line, "conversion", std::string(d.what()).substr(where.text().size() + 2) +
+        add(where.line, "conversion", d.detail() +
                                                     ": the run will stop here with this as its diagnostic (exit status 2)");
       continue;
     }
     if (number > kMaxReference && number <= kIgnoredAbove)
       add(where.line, "range",
               "reference number " + std::to_string(number) + " is above 4000 (and not above 9000, where records are "
-              "passed over): the run will stop here (subscript out of range of NUMREC)");
+              "passed over): the run will stop here with a subscript diagnostic (exit status 2)");
     else if (number < 0)
       add(where.line, "range",
-              "reference number " + std::to_string(number) + " is below 0: the run will stop here (subscript out of range)");
+              "reference number " + std::to_string(number) + " is below 0: the run will stop here with a subscript diagnostic (exit status 2)");
 
     // The counts: digits and blanks only; a reference number with households has a count that is
     // not 0.
-    if (line.size() <= kCountsFrom) continue;
+    if (line.size() <= kCountsFrom) {
+      if (number >= 0 && number <= kMaxReference && holds[static_cast<size_t>(number)] == 0) holds[static_cast<size_t>(number)] = 2;
+      continue;
+    }
     const std::string_view counts = line.substr(kCountsFrom, std::min(line.size(), kRecordWidth) - kCountsFrom);
     bool plain, any;
     scan_counts(reinterpret_cast<const unsigned char*>(counts.data()), counts.size(), plain, any);
-    if (!plain) {
-      // A sign is allowed; what does not convert stops the run.
-      for (size_t f = 0; f * 10 < counts.size(); ++f) {
-        std::string text(counts.substr(f * 10, 10));
-        const int first = static_cast<int>(kCountsFrom + f * 10) + 1;
-        text.resize(10, ' ');
-        try {
-          read_int_field(text, where, first);
-        } catch (const Diagnostic&) {
-          add(where.line, "conversion",
-                  columns_text(first, 10) + ": '" + printable(trim_right(text)) +
-                      "' is not a whole number: the run stops on it when its scan of the file reaches this line");
-          break;
-        }
-      }
+    if (!plain) count_error(scan, where, counts);
+    if (number >= 0 && number <= kMaxReference) {
+      char& h = holds[static_cast<size_t>(number)];
+      if (any) h = 1;
+      else if (h == 0) h = 2;
     }
-    if (any && number >= 0 && number <= kMaxReference) holds[static_cast<size_t>(number)] = 1;
   }
   return scan;
 }

@@ -25,6 +25,7 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
   const std::string name = file_name(c.files.FZDATA4B);
   if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return;
   static const RecordColumns columns({&layouts::station_trips, &layouts::station_deck, &kListed}, "station record", true);
+  FileShape shape(columns);
   InputFile in(c.dir, name);
   std::string line;
   Record rec;
@@ -34,20 +35,23 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
     if (line.empty() || line[0] != '4') continue;
     const Where where = in.where();
     if (++count > kMaxStations) {
-      out.add(name, where.line, "range", "more than 200 station records: the run will stop here (subscript out of range)");
-      return;
+      out.add(name, where.line, "range",
+              "more than 200 station records: the run will stop here with a subscript diagnostic (exit status 2)");
+      break;
     }
-    columns.check(out, where, line);
+    shape.check(out, where, line);
     const std::string text = pad(line, kRecordWidth);
-    if (!columns.parse(out, where, text, rec)) return;  // the run stops here
+    if (!columns.parse(out, where, text, rec)) continue;  // the run stops here; the lines after it are checked all the same
     const int zone = rec.i(0);
     if (text[3] != ' ')
       out.add(name, where.line, "deck-zone",
               "column 4 holds '" + printable(text.substr(3, 1)) + "': the production pass reads the station zone from "
               "columns 5-8, the auto deck from columns 4-8, so they see different zones");
     if (zone < 1 || zone > MAXZONES) {
-      out.add(name, where.line, "range", "station zone " + std::to_string(zone) + " is no zone: the run will stop here");
-      return;
+      out.add(name, where.line, "range",
+              "station zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript diagnostic "
+              "(exit status 2)");
+      continue;
     }
     if (zone <= c.alt.ZONESI)
       out.add(name, where.line, "zone",
@@ -67,12 +71,13 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
     z.stations.insert(zone);
     last = zone;
   }
+  shape.finish(out);
   const bool complete = count == 0 ? c.alt.ZONESA == c.alt.ZONESI : last == c.alt.ZONESA;
   if (!complete) {
     out.add(name, 0, "count",
             "the last station record is for zone " + std::to_string(last) + ", not the last zone " +
                 std::to_string(c.alt.ZONESA) + " of alternative " + c.label() +
-                ": the run will stop with \"UNEXPECTED END OF ZDATA4B FILE AT ZONE\"");
+                ": the run will stop with \"UNEXPECTED END OF ZDATA4B FILE AT ZONE\" (exit status 1)");
     return;
   }
   int first_missing = 0, missing = 0;

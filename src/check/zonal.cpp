@@ -64,6 +64,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   const std::string name = file_name(c.files.FAT);
   if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ATXX_{Year}.DAT NOT PRESENT\"")) return;
   static const RecordColumns columns({&layouts::area_type}, "area-type record");
+  FileShape shape(columns);
   InputFile in(c.dir, name);
   std::string line;
   std::vector<long> seen(static_cast<size_t>(std::max(c.alt.ZONESI, 0)) + 1, 0);  // by zone: the line that lists it
@@ -74,7 +75,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
     const std::string_view text = record(line);
     if (passed_over(text)) continue;
     const Where where = in.where();
-    columns.check(out, where, line);
+    shape.check(out, where, line);
     if (!columns.converts(out, where, text)) continue;
     int32_t zone, type;
     int_fields(layouts::area_type, text, where, 0, 4, 1, 0, &zone);
@@ -104,7 +105,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
     }
     if (zone < 1) {
       out.add(name, where.line, "range",
-              "zone " + std::to_string(zone) + " is no zone: the run will stop here (subscript out of range)");
+              "zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript diagnostic (exit status 2)");
       continue;
     }
     long& listed = seen[static_cast<size_t>(zone)];
@@ -118,9 +119,10 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
       out.add(name, where.line, "range",
               "area type " + std::to_string(type) + " of zone " + std::to_string(zone) +
                   " is not one of 0-5: the run will stop at this zone" +
-                  (type > 5 ? " (\"is illegal area type\")" : " (subscript out of range)"));
+                  (type > 5 ? " with \"is illegal area type\" (exit status 1)" : " with a subscript diagnostic (exit status 2)"));
     if (zone <= MAXZONES) z.area_type[static_cast<size_t>(zone)] = type;
   }
+  shape.finish(out);
 }
 
 namespace {
@@ -132,34 +134,51 @@ namespace {
 template <typename ZoneOf, typename Take>
 bool zone_records(Findings& out, const AltContext& c, InputFile& in, const RecordColumns& columns, const char* stop,
                   ZoneOf zone_of, Take take) {
+  FileShape shape(columns);
   std::string line;
-  for (int i = 1; i <= c.alt.ZONESI; ++i) {
+  bool whole = true;  // the run reads every record without stopping
+  // What the run stops on, said with each line where it will; the lines after it are checked all
+  // the same, so that every slip of the file is told at once.
+  auto stops = [&](long at, const std::string& what) {
+    out.add(in.name(), at, what.rfind("a blank", 0) == 0 ? "blank-line" : "order", what);
+    whole = false;
+  };
+  int due = 1;  // the zone due next: after a record of another zone, the one after that zone
+  for (int i = 1; i <= c.alt.ZONESI; ++i, ++due) {
     if (!in.next_line(line)) {
       out.add(in.name(), in.line_number() + 1, "count",
               "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
                   std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF " + stop +
-                  "\"");
+                  "\" (exit status 1)");
+      shape.finish(out);
       return false;
     }
     const Where where = in.where();
     if (blank_line(line)) {
-      out.add(in.name(), where.line, "blank-line",
-              "a blank line where the record of zone " + std::to_string(i) +
-                  " is due: it reads as zone 0 and the run will stop here; remove it");
-      return false;
+      stops(where.line, "a blank line where the record of zone " + std::to_string(due) +
+                            " is due: it reads as zone 0, and the run will stop here with a subscript diagnostic (exit "
+                            "status 2); remove it");
+      continue;
     }
-    columns.check(out, where, line);
-    if (!columns.converts(out, where, line)) return false;
+    shape.check(out, where, line);
+    if (!columns.converts(out, where, line)) {
+      whole = false;
+      continue;
+    }
     const int zone = zone_of(line, where);
-    if (zone != i) {
-      out.add(in.name(), where.line, "order",
-              "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
-                  std::to_string(i) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\"");
-      return false;
+    if (zone < 1 || zone > MAXZONES) {
+      stops(where.line, "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
+                            std::to_string(due) + " is due: the run will stop here with a subscript diagnostic (exit status 2)");
+    } else if (zone != due) {
+      stops(where.line, "record " + std::to_string(i) + " holds zone " + std::to_string(zone) + ", where zone " +
+                            std::to_string(due) + " is due: the run will stop with \"ERROR IN ZONE NUMBER SEQUENCE\" " +
+                            "(exit status 1)");
+      due = zone;
     }
     take(line, where);
   }
-  return true;
+  shape.finish(out);
+  return whole;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ constexpr double kMaxVehicles = 6.0;
 constexpr double kOutlierTimes = 3.0;
 constexpr double kOutlierAbove[3] = {3.0, 2.0, 3.0};  // persons, workers, vehicles
 constexpr size_t kOutlierZones = 10;
+// A count of a zone more than this many times what nine zones in ten of the region hold at most.
+constexpr double kFarTimes = 5.0;
 
 const char* const kMeasure[3] = {"persons", "workers", "vehicles"};
 
@@ -47,13 +49,12 @@ long long measure(const ZoneData& d, int m, int k) {
 
 }  // namespace
 
-void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
-                 const std::set<int>& rated_area_types) {
-  const std::string households = file_name(c.files.FZDATA1B);
+namespace {
 
-  // Records after the ones the run reads. Records of external stations that have their own
-  // station record are placeholders; any other is either a station that gets no trips or a
-  // record nothing reads.
+// Records after the ones the run reads. Records of external stations that have their own station
+// record are placeholders; any other is either a station that gets no trips or a record nothing
+// reads.
+void check_unread(Findings& out, const AltContext& c, const Zonal& z) {
   for (const Unread& u : z.unread) {
     int stations_without = 0, first_station = 0, others = 0;
     for (int zone : u.zones) {
@@ -77,35 +78,52 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const Refer
                  (stations_without == 1 ? "it gets" : "they get") + " no trips; check the zone counts of the run control file";
     out.add(u.file, u.first_line, "unread", message + " (" + u.what + ")");
   }
+}
 
-  // Values no zone holds, on the zone's totals over both children classes.
+// Values no zone holds, in each children class: fewer persons than households, more workers than
+// persons, more vehicles per household than any zone average.
+void check_classes(Findings& out, const AltContext& c, const Zonal& z) {
+  const std::string households = file_name(c.files.FZDATA1B);
+  const char* const kClass[2] = {"households without children", "households with children"};
   for (const ZoneData& d : z.households) {
-    const std::string zone = "zone " + std::to_string(d.zone) + ": ";
-    const long long hh = d.hh[0] + d.hh[1], persons = d.persons[0] + d.persons[1];
-    const long long workers = d.workers[0] + d.workers[1], vehicles = d.vehicles[0] + d.vehicles[1];
-    if (hh > 0 && persons == 0)
-      out.add(households, d.line, "plausibility",
-              zone + std::to_string(hh) + " households but no persons: the run takes them as they stand");
-    else if (hh == 0 && persons > 0)
-      out.add(households, d.line, "plausibility",
-              zone + std::to_string(persons) + " persons but no households: they make no household trips");
-    if (workers > persons)
-      out.add(households, d.line, "plausibility",
-              zone + "more workers (" + std::to_string(workers) + ") than persons (" + std::to_string(persons) +
-                  "): the run takes them as they stand");
+    const std::string zone = "zone " + std::to_string(d.zone) + ", ";
+    for (int k = 0; k < 2; ++k) {
+      const std::string of = zone + kClass[k] + ": ";
+      const long long hh = d.hh[k], persons = d.persons[k], workers = d.workers[k], vehicles = d.vehicles[k];
+      if (hh > 0 && persons < hh)
+        out.add(households, d.line, "plausibility",
+                of + std::to_string(hh) + " households but " + std::to_string(persons) +
+                    " persons, fewer than one a household: the run takes them as they stand; check the record for a "
+                    "digit too many or a shifted field");
+      else if (hh == 0 && persons > 0)
+        out.add(households, d.line, "plausibility",
+                of + std::to_string(persons) + " persons but no households: they make no household trips");
+      if (workers > persons)
+        out.add(households, d.line, "plausibility",
+                of + "more workers (" + std::to_string(workers) + ") than persons (" + std::to_string(persons) +
+                    "): the run takes them as they stand");
+      if (hh > 0 && static_cast<double>(vehicles) > kMaxVehicles * static_cast<double>(hh))
+        out.add(households, d.line, "plausibility",
+                of + number(static_cast<double>(vehicles) / static_cast<double>(hh)) +
+                    " vehicles per household (more than " + number(kMaxVehicles) +
+                    "): the zone's cells and trips follow that average; check the record for a shifted field");
+    }
+    const long long hh = d.hh[0] + d.hh[1];
     if (hh <= 0) continue;
-    const double per[3] = {static_cast<double>(persons) / static_cast<double>(hh),
-                           static_cast<double>(workers) / static_cast<double>(hh),
-                           static_cast<double>(vehicles) / static_cast<double>(hh)};
-    const double most[3] = {kMaxPersons, kMaxWorkers, kMaxVehicles};
-    for (int m = 0; m < 3; ++m)
+    const double per[2] = {static_cast<double>(d.persons[0] + d.persons[1]) / static_cast<double>(hh),
+                           static_cast<double>(d.workers[0] + d.workers[1]) / static_cast<double>(hh)};
+    const double most[2] = {kMaxPersons, kMaxWorkers};
+    for (int m = 0; m < 2; ++m)
       if (per[m] > most[m])
         out.add(households, d.line, "plausibility",
-                zone + number(per[m]) + " " + kMeasure[m] + " per household (more than " + number(most[m]) +
-                    "): the zone's cells and trips follow that average; check the record for a shifted field");
+                "zone " + std::to_string(d.zone) + ": " + number(per[m]) + " " + kMeasure[m] + " per household (more than " +
+                    number(most[m]) + "): the zone's cells and trips follow that average; check the record for a shifted field");
   }
+}
 
-  // Averages far from the region's other zones.
+// Averages far from the region's other zones.
+void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
+  const std::string households = file_name(c.files.FZDATA1B);
   for (int m = 0; m < 3; ++m) {
     std::vector<double> values;
     auto average = [m](const ZoneData& d) {
@@ -124,43 +142,114 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const Refer
                     " per household, far above the region's " + number(mid) + " (the median of its zones): check the record");
     }
   }
+}
+
+// Counts far above those of the region's other zones, field by field: a digit typed twice, or a 0
+// too many (1299 typed 12990).
+void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
+  const std::string households = file_name(c.files.FZDATA1B);
+  const char* const kField[8] = {"households without children", "households with children",
+                                 "vehicles of households without children", "vehicles of households with children",
+                                 "workers of households without children", "workers of households with children",
+                                 "persons of households without children", "persons of households with children"};
+  auto field = [](const ZoneData& d, int f) {
+    const int k = f % 2;
+    return f < 2 ? d.hh[k] : f < 4 ? d.vehicles[k] : f < 6 ? d.workers[k] : d.persons[k];
+  };
+  std::vector<int> values;
+  for (int f = 0; f < 8; ++f) {
+    values.clear();
+    for (const ZoneData& d : z.households)
+      if (field(d, f) > 0) values.push_back(field(d, f));
+    if (values.size() < kOutlierZones) continue;
+    // Nine zones in ten hold at most `high`.
+    const size_t at = values.size() * 9 / 10;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
+    const double high = values[at];
+    for (const ZoneData& d : z.households)
+      if (field(d, f) > kFarTimes * high)
+        out.add(households, d.line, "outlier",
+                "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
+                    ", far above the region's other zones (nine in ten of those with any hold at most " +
+                    std::to_string(static_cast<long long>(high)) + "): check for a digit typed twice or a 0 too many");
+  }
+}
+
+// The reference zones: numbers the reference-zone file holds no record of, reference zones that
+// the condensing leaves out (a note: the run says so itself), and zones whose seed has no
+// households where the console does not say so.
+void check_references(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references) {
+  const std::string reference_file = file_name(c.files.FSTP60);
+  if (!c.scenario_known || !platform::file_exists(c.dir, reference_file)) return;
+  const std::string households = file_name(c.files.FZDATA1B);
+  for (const ZoneData& d : z.households) {
+    const std::string zone = "zone " + std::to_string(d.zone) + ": reference zone " + std::to_string(d.reference);
+    if (d.reference < 0 || d.reference > MAXZONES) {
+      out.add(households, d.line, "reference",
+              zone + " is outside 0-" + std::to_string(MAXZONES) +
+                  ": the run will stop at this zone with a subscript diagnostic (exit status 2)");
+      continue;
+    }
+    if (references.with_households(d.reference)) continue;
+    const std::string console = " (the console says \"not in STP, reset to 0\")";
+    const std::string effect = c.base ? "the run takes the reference record of the zone's own number all the same (scenario BASE)"
+                                      : "the zone takes the seed of reference zone 0";
+    if (!references.has_record(d.reference)) {
+      // The run says so on its console, and a region may name a reference zone that its survey
+      // lacks on purpose: a note, which a typed-wrong number shows all the same.
+      out.note(households, d.line, "reference-note",
+               zone + " has no record in " + reference_file + ": " + effect + console + "; check the number");
+    } else {
+      out.note(households, d.line, "reference-note",
+               zone + " has records in " + reference_file + " but no households, so the run leaves it out of the "
+               "reference table: " + effect + console);
+    }
+  }
 
   // Zones whose seed has no households, where the console does not say so: they get no cells and
-  // make no household trips. A zone whose own reference zone is missing gets a console line;
-  // in the base scenario it then takes the record of its own number all the same, and otherwise
-  // reference zone 0.
-  const std::string reference_file = file_name(c.files.FSTP60);
-  if (c.scenario_known && platform::file_exists(c.dir, reference_file)) {
-    int silent = 0, first = 0;
-    for (const ZoneData& d : z.households) {
-      if (d.hh[0] + d.hh[1] <= 0) continue;
-      const bool named = references.with_households(d.reference);
-      const bool empty = c.base ? named && !references.with_households(d.zone) : !named && !references.with_households(0);
-      if (empty && silent++ == 0) first = d.zone;
-    }
-    if (silent > 0)
-      out.add(reference_file, 0, "seed",
-              std::to_string(silent) + (silent == 1 ? " zone" : " zones") + " with households (first: zone " +
-                  std::to_string(first) + ") take their seed from " +
-                  (c.base ? "the reference record with their own number (scenario BASE)"
-                          : "reference zone 0, as their own reference zone is not in the file,") +
-                  ", which holds no households: in alternative " + c.label() + (silent == 1 ? " that zone gets" : " those zones get") +
-                  " no household cells and no household trips");
+  // make no household trips.
+  int silent = 0, first = 0;
+  for (const ZoneData& d : z.households) {
+    if (d.hh[0] + d.hh[1] <= 0) continue;
+    const bool named = references.with_households(d.reference);
+    const bool empty = c.base ? named && !references.with_households(d.zone) : !named && !references.with_households(0);
+    if (empty && silent++ == 0) first = d.zone;
   }
+  if (silent > 0)
+    out.add(reference_file, 0, "seed",
+            std::to_string(silent) + (silent == 1 ? " zone" : " zones") + " with households (first: zone " +
+                std::to_string(first) + ") take their seed from " +
+                (c.base ? "the reference record with their own number (scenario BASE)"
+                        : "reference zone 0, as their own reference zone is not in the file,") +
+                ", which holds no households: in alternative " + c.label() + (silent == 1 ? " that zone gets" : " those zones get") +
+                " no household cells and no household trips");
+}
 
-  // Employment that no rate attracts trips to.
-  if (!rated_area_types.empty()) {
-    const std::string employment = file_name(c.files.FZDATA2);
-    for (const Zonal::Jobs& j : z.jobs) {
-      const int zone = j.zone;
-      if (j.total <= 0) continue;
-      const int type = zone >= 1 && zone <= MAXZONES ? z.area_type[static_cast<size_t>(zone)] : 5;
-      if (type < 0 || type > 5 || rated_area_types.count(type)) continue;
-      out.add(employment, j.line, "no-rates",
-              "zone " + std::to_string(zone) + " has " + std::to_string(j.total) + " jobs, but the rate file gives no "
-              "attraction rates for its area type " + std::to_string(type) + ": they attract no trips");
-    }
+// Employment that no rate attracts trips to.
+void check_unrated_jobs(Findings& out, const AltContext& c, const Zonal& z, const std::set<int>& rated_area_types) {
+  if (rated_area_types.empty()) return;
+  const std::string employment = file_name(c.files.FZDATA2);
+  for (const Zonal::Jobs& j : z.jobs) {
+    const int zone = j.zone;
+    if (j.total <= 0) continue;
+    const int type = zone >= 1 && zone <= MAXZONES ? z.area_type[static_cast<size_t>(zone)] : 5;
+    if (type < 0 || type > 5 || rated_area_types.count(type)) continue;
+    out.add(employment, j.line, "no-rates",
+            "zone " + std::to_string(zone) + " has " + std::to_string(j.total) + " jobs, but the rate file gives no "
+            "attraction rates for its area type " + std::to_string(type) + ": they attract no trips");
   }
+}
+
+}  // namespace
+
+void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
+                 const std::set<int>& rated_area_types) {
+  check_unread(out, c, z);
+  check_classes(out, c, z);
+  check_averages(out, c, z);
+  check_counts(out, c, z);
+  check_references(out, c, z, references);
+  check_unrated_jobs(out, c, z, rated_area_types);
 }
 
 }  // namespace mirab65::check

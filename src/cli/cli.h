@@ -14,7 +14,11 @@ struct Options {
   std::vector<std::string> directories;  // -C DIR, in order: each relative to the one before
   bool check_only = false;               // --check: the input checker alone, no run
   bool no_check = false;                 // --no-check: the run without the input checker first
+  bool strict = false;                   // --strict: exit status 3 for a completed run with warnings
   std::string export_dir;                // --export DIR: where the files for today's tools go; empty: none
+  std::string baseline_dir;              // --baseline BDIR: an earlier run's export directory to compare with
+  std::string zones_layer;               // --zones LAYER: the zones' polygons for maps; empty: none
+  std::string zone_field = "zone";       // --zone-field NAME: the layer's attribute of zone numbers
   // What is left after the options: the run control file name when there is exactly one. The
   // legacy check of the argument count counts these.
   std::vector<std::string> arguments;

@@ -26,9 +26,22 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   when nothing was found, 1 otherwise
   --no-check      run without checking the inputs first (by default every
                   finding is a warning on standard error before the run)
+  --strict        end a run that completes with exit status 3 in place of 0
+                  when the input checker warned (notes do not count) or a
+                  school step listed errors in its error file
   --export DIR    also write, for every alternative, CSV, OMX and JSON files
                   for today's tools, and summary.html, a page of charts of
                   the run, into DIR (made when missing)
+  --baseline BDIR with --export: compare every alternative, zone by zone, with
+                  the alternative of the same area and year/alternative code
+                  (else of the same area, else the only one) of an earlier
+                  run whose --export directory was BDIR
+  --zones LAYER   with --export: draw maps of the trip ends and their change on
+                  the zones' polygons of LAYER (a shapefile, GeoPackage or
+                  GeoJSON), and write each alternative's trip ends as a
+                  GeoPackage
+  --zone-field NAME  the field of LAYER that holds the zone number (default
+                  zone; case ignored)
   --              end of the options: the next argument is RUNCONTROL even if
                   it begins with "-"
 
@@ -60,6 +73,8 @@ Exit status:
   2  a run-time error (a missing file, a character that does not belong in a
      number, a value beyond a table...), named on standard error; or a command
      line that the program does not understand
+  3  with --strict only: the run completed, but the input checker warned or a
+     school step listed errors (each also a warning on standard error)
 
 User guide: docs/guide.md beside the program's source (every file column by
 column, every message with its cause and what to do).
@@ -91,6 +106,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       o.check_only = true;
     } else if (a == "--no-check") {
       o.no_check = true;
+    } else if (a == "--strict") {
+      o.strict = true;
     } else if (a == "--export" || starts_with(a, "--export=")) {
       if (a.size() > 9) {
         o.export_dir = a.substr(9);
@@ -98,6 +115,25 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
         o.export_dir = args[++i];
       }
       if (o.export_dir.empty()) return UsageError{"option --export needs a directory (see 'mirab65 --help')"};
+    } else if (a == "--baseline" || starts_with(a, "--baseline=")) {
+      if (a.size() > 11) {
+        o.baseline_dir = a.substr(11);
+      } else if (a == "--baseline" && i + 1 < args.size()) {
+        o.baseline_dir = args[++i];
+      }
+      if (o.baseline_dir.empty()) return UsageError{"option --baseline needs a directory (see 'mirab65 --help')"};
+    } else if (a == "--zones" || starts_with(a, "--zones=") || a == "--zone-field" || starts_with(a, "--zone-field=")) {
+      const bool layer = a == "--zones" || starts_with(a, "--zones=");
+      const std::string name = layer ? "--zones" : "--zone-field";
+      std::string value;
+      if (a.size() > name.size()) {
+        value = a.substr(name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty())
+        return UsageError{"option " + name + " needs " + (layer ? "a layer" : "a field name") + " (see 'mirab65 --help')"};
+      (layer ? o.zones_layer : o.zone_field) = value;
     } else if (starts_with(a, "-C")) {
       if (a.size() > 2) {
         o.directories.push_back(a.substr(2));
@@ -110,6 +146,12 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
     } else {
       return unknown(a);
     }
+  }
+  if (o.export_dir.empty() && !o.help && !o.version && !o.check_only) {
+    if (!o.baseline_dir.empty())
+      return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};
+    if (!o.zones_layer.empty())
+      return UsageError{"option --zones needs --export: the maps are written there (see 'mirab65 --help')"};
   }
   o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return o;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "export/csv_file.h"
 #include "export/export.h"
 #include "platform/platform.h"
 #include "model/state.h"
@@ -33,91 +34,7 @@ void append_csv_field(std::string& row, std::string_view text) {
 
 namespace {
 
-// A CSV file written row by row into one buffer, handed to the file in large pieces.
-class CsvFile {
- public:
-  CsvFile(const std::filesystem::path& dir, const std::string& name) : dir_(dir), name_(name) {
-    file_ = platform::open_file(dir, name, "wb");
-    if (!file_) throw Diagnostic(name + ": cannot create the file in " + dir.string());
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.reserve(kFlushAt + 4096);
-  }
-  ~CsvFile() {
-    if (file_) std::fclose(file_);
-  }
-  CsvFile(const CsvFile&) = delete;
-  CsvFile& operator=(const CsvFile&) = delete;
-
-  CsvFile& operator<<(long long v) {
-    separate();
-    char text[24];
-    buffer_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
-    return *this;
-  }
-  CsvFile& operator<<(int v) { return *this << static_cast<long long>(v); }
-  // The shortest text that reads back to the same float.
-  CsvFile& operator<<(float v) {
-    separate();
-    char text[32];
-    buffer_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
-    return *this;
-  }
-  CsvFile& operator<<(std::string_view text) {
-    separate();
-    append_csv_field(buffer_, text);
-    return *this;
-  }
-  CsvFile& operator<<(const char* text) { return *this << std::string_view(text); }
-  // An empty field: no value.
-  CsvFile& none() {
-    separate();
-    return *this;
-  }
-  // Fields made beforehand, joined by commas and quoted where they need it.
-  CsvFile& fields(std::string_view joined) {
-    separate();
-    buffer_.append(joined);
-    return *this;
-  }
-  void end_row() {
-    buffer_.append("\r\n", 2);
-    first_ = true;
-    if (buffer_.size() >= kFlushAt) flush();
-  }
-  void close() {
-    flush();
-    bool bad = failed_ || std::ferror(file_) != 0;
-    bad |= std::fclose(file_) != 0;
-    file_ = nullptr;
-    if (bad) throw Diagnostic(name_ + ": the file could not be written completely in " + dir_.string());
-  }
-
- private:
-  static constexpr size_t kFlushAt = size_t{1} << 18;
-  void separate() {
-    if (!first_) buffer_ += ',';
-    first_ = false;
-  }
-  void flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
-    buffer_.clear();
-  }
-  std::filesystem::path dir_;
-  std::string name_;
-  std::FILE* file_ = nullptr;
-  std::string buffer_;
-  bool first_ = true;
-  bool failed_ = false;
-};
-
 const char* kind(bool station) { return station ? "station" : "internal"; }
-
-std::string lower(std::string_view code) {
-  std::string s(code);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 }  // namespace
 
@@ -125,7 +42,7 @@ void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& d
   CsvFile csv(dir, name);
   csv << "zone" << "kind" << "area_type";
   for (size_t k = 1; k <= 12; ++k) {
-    const std::string code = lower(kPurposeCodes[k]);
+    const std::string code = lower_code(static_cast<int>(k));
     csv << code + "_productions" << code + "_attractions";
   }
   csv.end_row();
@@ -141,7 +58,19 @@ void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& d
   csv.close();
 }
 
-void write_households(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
+  CsvFile csv(dir, name);
+  csv << "zone" << "households" << "persons" << "workers" << "vehicles" << "employment";
+  csv.end_row();
+  for (const ZoneResult& z : r.zones) {
+    if (z.station) continue;
+    csv << z.zone << z.households << z.persons << z.workers << z.vehicles << z.employment;
+    csv.end_row();
+  }
+  csv.close();
+}
+
+void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "cell_group" << "children" << "cell" << "autos" << "workers" << "persons" << "percent"
       << "households";
@@ -154,23 +83,22 @@ void write_households(const State& s, const std::filesystem::path& dir, const st
     int cell, children;
   };
   std::vector<Cell> cells;
-  const StratTables& st = s.strat;
   for (int k = 0; k <= 1; ++k)
     for (int c = 1; c <= 12; ++c)
       cells.push_back({"workers," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 3) +
                            "," + std::to_string((c - 1) % 3) + ",",
-                       &st.ZONEW, c, k});
+                       &t.ZONEW, c, k});
   for (int k = 0; k <= 1; ++k)
     for (int c = 1; c <= 16; ++c)
       cells.push_back({"persons," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 4) +
                            ",," + std::to_string((c - 1) % 4 + 1),
-                       &st.ZONEP, c, k});
+                       &t.ZONEP, c, k});
 
-  for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
+  for (int zone = 1; zone <= t.zonesi; ++zone) {
     char number[16];
     const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
     // A cell's households as the stratification sums them: percent x households / 100.
-    const float households[2] = {static_cast<float>(s.zones.HH0C(zone)), static_cast<float>(s.zones.HHWC(zone))};
+    const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
     for (const Cell& c : cells) {
       const float percent = (*c.percent)(zone, c.cell, c.children);
       csv.fields(zone_text).fields(c.fields) << percent << percent * households[c.children] / 100.0f;
@@ -194,25 +122,25 @@ void write_auto_ownership(const State& s, const std::filesystem::path& dir, cons
   csv.close();
 }
 
-void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "combined_zone";
-  for (size_t k = 1; k <= 8; ++k) csv << lower(kPurposeCodes[k]) + "_productions";
+  for (size_t k = 1; k <= 8; ++k) csv << lower_code(static_cast<int>(k)) + "_productions";
   csv.end_row();
-  for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
-    const int combined = s.alt.ZONE1 + zone - 1;
+  for (int zone = 1; zone <= t.zonesi; ++zone) {
+    const int combined = t.zone1 + zone - 1;
     csv << zone << combined;
-    for (int k = 1; k <= 8; ++k) csv << zero_auto_trips(s.run.ZAP(combined, k));
+    for (int k = 1; k <= 8; ++k) csv << zero_auto_trips(t.ZAP(combined, k));
     csv.end_row();
   }
   csv.close();
 }
 
-void write_school_trips(const State& s, const std::filesystem::path& dir, const std::string& name) {
+void write_school_trips(const ThreadTables& tables, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "origin_zone" << "school_zone" << "school_type" << "trips";
   csv.end_row();
-  for (const SchoolTables::Trip& t : s.school.TRIPS) {
+  for (const SchoolTables::Trip& t : tables.TRIPS) {
     csv << t.zone << t.school << kSchoolTypes[static_cast<size_t>(t.type)] << t.trips;
     csv.end_row();
   }

@@ -2,7 +2,11 @@
 // writes.
 #include "export/export.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "omx/omx.h"
 #include "platform/platform.h"
@@ -35,76 +39,132 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
 
 void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings, const Formats& formats) {
-  AlternativeWriter writer(dir, formats);
-  writer.stratified(s);
-  writer.schools_assigned(s);
-  writer.finish(s, r, warnings);
+  ExportDirectory directory(dir, new_run_id());
+  try {
+    AlternativeWriter writer(directory, formats);
+    writer.stratified(s);
+    writer.schools_assigned();
+    writer.finish(s, r, warnings);
+  } catch (...) {
+    directory.close_without_manifest();
+    throw;
+  }
+  directory.close_without_manifest();
 }
 
-AlternativeWriter::AlternativeWriter(std::filesystem::path dir, Formats formats)
-    : dir_(std::move(dir)), formats_(formats) {}
+ThreadTables ThreadTables::of(const State& s) {
+  return ThreadTables{s.alt.AREA, s.alt.YRALT, s.alt.ZONESI, s.alt.ZONESA, s.alt.ZONE1, s.strat.ZONEW, s.strat.ZONEP,
+                      s.zones.HH0C, s.zones.HHWC, s.school.TRIPS, s.run.ZAP};
+}
+
+AlternativeWriter::AlternativeWriter(ExportDirectory& dir, Formats formats) : dir_(dir), formats_(formats) {}
 
 AlternativeWriter::~AlternativeWriter() {
   if (worker_.valid() && !schools_told_) schools_.set_value(false);
   if (started_.empty()) return;
   if (worker_.valid()) worker_.wait();
-  for (const std::filesystem::path& file : started_) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);  // not what stood in its way
-  }
+  for (const std::string& name : started_) dir_.discard(name);
 }
 
-std::string AlternativeWriter::begin(const State& s, std::string_view what) {
-  const std::string name = export_name(s.alt.AREA, s.alt.YRALT, what);
-  started_.push_back(dir_ / platform::path_of(name));
-  return name;
+std::string AlternativeWriter::begin(const std::string& area, const std::string& yralt, std::string_view what) {
+  const std::string name = export_name(area, yralt, what);
+  started_.push_back(name);
+  return dir_.temporary(name);
 }
 
 // The household table is the largest file by far (56 rows per internal zone, each with two
 // single-precision values to turn into text), and making the OMX file (starting the HDF5
 // library, creating the file) takes longer than writing its matrices: both are done while the
-// trip steps run.
+// trip steps run, and the thread takes the size and digest of its files.
 void AlternativeWriter::stratified(const State& s) {
-  const std::string households = begin(s, "households.csv");
-  const std::string omx = formats_.omx ? begin(s, "school_trips.omx") : std::string();
-  const std::string school_trips = begin(s, "school_trips.csv");
-  const std::string zero_auto = begin(s, "zero_auto.csv");
-  worker_ = std::async(std::launch::async, [this, &s, households, omx, school_trips, zero_auto,
+  const ThreadTables tables = ThreadTables::of(s);
+  const std::string households = begin(tables.area, tables.yralt, "households.csv");
+  const std::string omx = formats_.omx ? begin(tables.area, tables.yralt, "school_trips.omx") : std::string();
+  const std::string school_trips = begin(tables.area, tables.yralt, "school_trips.csv");
+  const std::string zero_auto = begin(tables.area, tables.yralt, "zero_auto.csv");
+  worker_ = std::async(std::launch::async, [this, tables, households, omx, school_trips, zero_auto,
                                             schools = schools_.get_future()]() mutable {
-    std::vector<std::string> warnings;
-    write_households(s, dir_, households);
+    ThreadResult result;
+    const std::filesystem::path& dir = dir_.path();
+    const auto seal = [&](std::string_view what) {
+      result.sealed.push_back(dir_.seal(export_name(tables.area, tables.yralt, what)));
+    };
+    write_households(tables, dir, households);
+    seal("households.csv");
     std::unique_ptr<SchoolMatrices> matrices;
-    if (!omx.empty()) matrices = std::make_unique<SchoolMatrices>(s, dir_, omx);
-    if (!schools.get()) return warnings;  // the alternative stopped before its school step
-    if (matrices) matrices->write(s, warnings);
-    write_school_trips(s, dir_, school_trips);
-    write_zero_auto(s, dir_, zero_auto);
-    return warnings;
+    if (!omx.empty())
+      matrices = std::make_unique<SchoolMatrices>(tables.zonesa, dir, omx,
+                                                  export_name(tables.area, tables.yralt, "school_trips.omx"));
+    if (!schools.get()) return result;  // the alternative stopped before its school step
+    if (matrices) {
+      matrices->write(tables, result.warnings);
+      matrices.reset();
+      seal("school_trips.omx");
+    }
+    write_school_trips(tables, dir, school_trips);
+    seal("school_trips.csv");
+    write_zero_auto(tables, dir, zero_auto);
+    seal("zero_auto.csv");
+    return result;
   });
 }
 
-void AlternativeWriter::schools_assigned(const State&) {
+void AlternativeWriter::schools_assigned() {
   if (!worker_.valid() || schools_told_) return;
   schools_.set_value(true);
   schools_told_ = true;
 }
 
+namespace {
+
+// In tests: waits here at the alternative that the pause variable names, having made its file.
+void test_pause(const std::string& yralt) {
+  const char* pause = std::getenv(kTestPauseVariable);
+  if (!pause) return;
+  const std::string text = pause;
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || text.substr(0, colon) != yralt) return;
+  if (std::FILE* f = std::fopen(text.substr(colon + 1).c_str(), "wb")) std::fclose(f);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+}  // namespace
+
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
-  schools_assigned(s);  // the alternative has ended: its school step is done
-  write_trip_ends(r, dir_, begin(s, "trip_ends.csv"));
-  write_auto_ownership(s, dir_, begin(s, "auto_ownership.csv"));
-  if (formats_.json) write_summary(r, dir_, begin(s, "summary.json"));
-  // The thread's files, once it is done; a diagnostic of its comes out of get().
-  if (worker_.valid())
-    for (std::string& w : worker_.get()) warnings.push_back(std::move(w));
+  schools_assigned();  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
+  std::vector<ManifestFile> sealed;
+  write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"));
+  sealed.push_back(dir_.seal(name("trip_ends.csv")));
+  write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"));
+  sealed.push_back(dir_.seal(name("zone_inputs.csv")));
+  write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"));
+  sealed.push_back(dir_.seal(name("auto_ownership.csv")));
+  if (formats_.json) {
+    write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"));
+    sealed.push_back(dir_.seal(name("summary.json")));
+  }
+  // The thread's files, once it is done; a diagnostic of its comes out of get().
+  if (worker_.valid()) {
+    ThreadResult thread = worker_.get();
+    for (std::string& w : thread.warnings) warnings.push_back(std::move(w));
+    for (ManifestFile& f : thread.sealed) sealed.push_back(std::move(f));
+  }
+  // Renamed in the order of the files' names in the tables of the guide.
+  std::vector<ManifestFile> ordered;
+  for (std::string_view what : {"trip_ends.csv", "zone_inputs.csv", "households.csv", "auto_ownership.csv", "zero_auto.csv",
+                                "school_trips.csv", "school_trips.omx", "summary.json"})
+    for (ManifestFile& f : sealed)
+      if (f.path == name(what)) ordered.push_back(std::move(f));
+  test_pause(r.yralt);
+  dir_.commit(ordered);
+  started_.clear();
   if (!formats_.omx)
     warnings.push_back(name("school_trips.omx") +
                        " is not written: this program was built without the HDF5 library (see mirab65 --version)");
   if (!formats_.json)
     warnings.push_back(name("summary.json") +
                        " is not written: this program was built without the JSON library (see mirab65 --version)");
-  started_.clear();
 }
 
 }  // namespace mirab65::exports

@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/table.h"
+#include "export/directory.h"
 #include "export/results.h"
+#include "model/alternative.h"
+#include "model/balance_tables.h"
 
 namespace mirab65 {
 
@@ -25,6 +29,10 @@ namespace exports {
 // The results of the alternative just run, from the state after its last step.
 AlternativeResults collect(const State& s);
 
+// The names of the input files an alternative reads, in the order its steps read them; the
+// optional auto ownership file among them.
+std::vector<std::string> alternative_input_names(const std::string& area, const AltFiles& files);
+
 // The formats beside the CSV tables that a build may lack.
 struct Formats {
   bool omx = false;   // the school trips as an OMX file (HDF5 library)
@@ -33,16 +41,32 @@ struct Formats {
   static Formats built_in();
 };
 
-// The files of one alternative, written as the run goes. One thread of the alternative's own,
-// started once the stratification is done, writes the household table, makes the OMX file, waits
-// for the school step and then writes the school trip matrices, the school trip table and the
-// zero-auto table: each from tables that no later step writes (the zones' cells and households,
-// the school trip records, the zero-auto productions). The other files are written when the
-// alternative has ended. A file that cannot be written is a Diagnostic naming it, out of
-// `finish`.
+// The finished tables that the alternative's thread writes its files from, read only: the zones'
+// cells and households (done by the stratification), the school trip records (done by the school
+// step, which the thread waits for) and the zero-auto productions (done by the trip step). No
+// later step of the alternative writes them.
+struct ThreadTables {
+  std::string area, yralt;
+  int zonesi = 0, zonesa = 0, zone1 = 0;
+  const Table<float, 3>& ZONEW;  // worker-cell percentages by zone, cell and children class
+  const Table<float, 3>& ZONEP;  // person-cell percentages
+  const Table<int, 1>& HH0C;     // households without children by zone
+  const Table<int, 1>& HHWC;     // households with children
+  const std::vector<SchoolTables::Trip>& TRIPS;  // the public school trip records
+  const Table<double, 2>& ZAP;   // zero-auto productions by combined zone and purpose
+  static ThreadTables of(const State& s);
+};
+
+// The files of one alternative, written as the run goes, each under a temporary name in the
+// export directory and renamed to its own name once the alternative has ended: an alternative
+// that stops leaves none of its files. One thread of the alternative's own, started once the
+// stratification is done, writes the household table, makes the OMX file, waits for the school
+// step and then writes the school trip matrices, the school trip table and the zero-auto table,
+// from the ThreadTables. The other files are written when the alternative has ended. A file that
+// cannot be written is a Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
-  AlternativeWriter(std::filesystem::path dir, Formats formats);
+  AlternativeWriter(ExportDirectory& dir, Formats formats);
   // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
   // the thread and removes every file begun.
   ~AlternativeWriter();
@@ -50,22 +74,32 @@ class AlternativeWriter {
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
 
   void stratified(const State& s);
-  void schools_assigned(const State& s);
+  void schools_assigned();
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
-  // The name of one of the alternative's files, noted as begun.
-  std::string begin(const State& s, std::string_view what);
+  // The temporary name of one of the alternative's files, noted as begun.
+  std::string begin(const std::string& area, const std::string& yralt, std::string_view what);
+  struct ThreadResult {
+    std::vector<std::string> warnings;     // those of the OMX file
+    std::vector<ManifestFile> sealed;      // the thread's files, complete
+  };
 
-  std::filesystem::path dir_;
+  ExportDirectory& dir_;
   Formats formats_;
-  std::future<std::vector<std::string>> worker_;  // the thread, with the warnings of the OMX file
+  std::future<ThreadResult> worker_;
   std::promise<bool> schools_;  // to the thread: true once the school step is done, false if never
   bool schools_told_ = false;
-  std::vector<std::filesystem::path> started_;  // the files begun, all removed unless finish completes
+  std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
 
-// Writes the alternative's files, named AREA_YRALT_*, into `dir`. A file that cannot be written
+// The environment variable that, in tests, makes the writer wait before it renames the files of
+// an alternative: "YRALT:FILE" waits at the alternative YRALT, having made FILE, until the
+// process is ended.
+inline constexpr const char* kTestPauseVariable = "MIRAB65_TEST_EXPORT_PAUSE";
+
+// Writes the alternative's files, named AREA_YRALT_*, into `dir` (each under a temporary name,
+// then renamed; no manifest). A file that cannot be written
 // is a Diagnostic naming it; a part this build cannot write (OMX files without HDF5) leaves one
 // line in `warnings` and the other files are written.
 void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
@@ -89,27 +123,31 @@ inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "m
 // The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
 // any file of that name); a file that cannot be written is a Diagnostic naming it.
 void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
-void write_households(const State& s, const std::filesystem::path& dir, const std::string& name);
+// The inputs of every internal zone: households, persons, workers, vehicles, employment.
+void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
-void write_zero_auto(const State& s, const std::filesystem::path& dir, const std::string& name);
-void write_school_trips(const State& s, const std::filesystem::path& dir, const std::string& name);
+void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+void write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 // The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
 // ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
-void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
                            std::vector<std::string>& warnings);
 // The same in two goes: the file with its zone lookup made as soon as the alternative's zones
 // are known, the matrices written once the school step is done. Destroyed before `write`, it
 // leaves no file.
 class SchoolMatrices {
  public:
-  SchoolMatrices(const State& s, const std::filesystem::path& dir, std::string name);
+  // `name` is the file's name in `dir`; `shown` the name that warnings give it.
+  SchoolMatrices(int zones, const std::filesystem::path& dir, std::string name, std::string shown);
   ~SchoolMatrices();
   SchoolMatrices(const SchoolMatrices&) = delete;
   SchoolMatrices& operator=(const SchoolMatrices&) = delete;
-  void write(const State& s, std::vector<std::string>& warnings);
+  void write(const ThreadTables& t, std::vector<std::string>& warnings);
 
  private:
-  std::string name_;
+  int zones_;
+  std::string name_, shown_;
   std::unique_ptr<omx::SparseFile> file_;
 };
 // The JSON file (only where Formats::built_in().json).

@@ -10,18 +10,18 @@
 
 namespace mirab65::exports {
 
+std::vector<std::string> alternative_input_names(const std::string& area, const AltFiles& f) {
+  return {"PROFILE.MAS",         file_name(f.FSTP60),  file_name(f.FAT),
+          file_name(f.FZDATA1B), file_name(f.FZDATA2), file_name(f.FZDATA3B),
+          file_name(f.FGRATEB),  "aown_" + area + ".csv", file_name(f.FSCHOOL),
+          file_name(f.FZDATA4B)};
+}
+
 namespace {
 
-// The input files of the alternative in the order its steps read them; the optional auto
-// ownership file where it is there.
 std::vector<InputFileInfo> input_files(const State& s) {
-  const AltFiles& f = s.files;
-  const std::string names[] = {"PROFILE.MAS",         file_name(f.FSTP60),   file_name(f.FAT),
-                               file_name(f.FZDATA1B), file_name(f.FZDATA2),  file_name(f.FZDATA3B),
-                               file_name(f.FGRATEB),  "aown_" + s.alt.AREA + ".csv", file_name(f.FSCHOOL),
-                               file_name(f.FZDATA4B)};
   std::vector<InputFileInfo> files;
-  for (const std::string& name : names) {
+  for (const std::string& name : alternative_input_names(s.alt.AREA, s.files)) {
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(s.dir / platform::path_of(name), ec);
     if (!ec) files.push_back({name, bytes});
@@ -105,7 +105,12 @@ AlternativeResults collect(const State& s) {
     z.station = i > s.alt.ZONESI;
     if (!z.station) {
       z.area_type = s.zones.AT(i);
-      z.households = static_cast<long long>(s.zones.HH0C(i)) + s.zones.HHWC(i);
+      const ZoneTables& t = s.zones;
+      z.households = static_cast<long long>(t.HH0C(i)) + t.HHWC(i);
+      z.persons = static_cast<long long>(t.P0C(i)) + t.PWC(i);
+      z.workers = static_cast<long long>(t.W0C(i)) + t.WWC(i);
+      z.vehicles = static_cast<long long>(t.V0C(i)) + t.VWC(i);
+      z.employment = t.ETOT(i);
     }
     for (int k = 1; k <= 12; ++k) {
       z.productions[static_cast<size_t>(k)] = b.KPP(i, k);
@@ -114,6 +119,13 @@ AlternativeResults collect(const State& s) {
     r.zones.push_back(z);
   }
   for (const SchoolTables::Trip& trip : s.school.TRIPS) r.school_trips_by_type[static_cast<size_t>(trip.type)] += trip.trips;
+  for (const ZoneResult& z : r.zones)
+    if (!z.station)
+      for (size_t k = 1; k <= kLastPersonPurpose; ++k) r.statistics.internal_person_productions += z.productions[k];
+  if (r.statistics.households > 0)
+    r.statistics.internal_person_trips_per_household =
+        static_cast<double>(r.statistics.internal_person_productions) / static_cast<double>(r.statistics.households);
+  for (const SchoolTables::Error& e : s.school.ERRORS) r.school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
   r.inputs = input_files(s);
   return r;
 }

@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/purposes.h"
+
 namespace mirab65 {
 
-// The codes of purposes 1-12 (element 0 unused).
-inline constexpr std::array<std::string_view, 13> kPurposeCodes = {
-    "", "HBW", "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO", "NHBW", "NHBO", "AIRP", "4TIRE", "SU", "COMB"};
+// Purposes 1-9 are trips of persons; 10-12 are the truck classes.
+inline constexpr size_t kLastPersonPurpose = 9;
 
 struct State;
 
@@ -24,12 +25,24 @@ struct InputFileInfo {
   std::uintmax_t bytes = 0;
 };
 
+// An error the school step listed in the school error file.
+struct SchoolErrorInfo {
+  std::string file;               // the school error file
+  int zone = 0, school_zone = 0;  // the zone and school zone concerned; 0 where none
+  std::string message;            // the error file's line
+};
+
 // One zone's balanced trip ends; purposes 1-12, element 0 unused.
 struct ZoneResult {
   int zone = 0;
   bool station = false;
   int area_type = -1;  // internal zones only; -1 for a station
-  long long households = 0;  // HH0C + HHWC; 0 for a station
+  // The zone's inputs (zonal household and employment files); 0 for a station.
+  long long households = 0;  // HH0C + HHWC
+  long long persons = 0;     // P0C + PWC
+  long long workers = 0;     // W0C + WWC
+  long long vehicles = 0;    // V0C + VWC
+  long long employment = 0;  // ETOT
   std::array<int, 13> productions{};
   std::array<int, 13> attractions{};
 };
@@ -41,6 +54,7 @@ struct AlternativeResults {
   std::string scenario;  // without trailing blanks
   int balattr = 0;
   std::string program;  // the version line of the program that wrote the results, handed by the driver
+  std::string run_id;   // the run's id (the export directory's manifest), handed by the driver
 
   // The statistics page, each figure as the page prints it (households, population and the
   // others as whole numbers; the ratios as the single-precision values the page rounds to two
@@ -61,6 +75,10 @@ struct AlternativeResults {
     long long home_based_productions = 0, home_based_attractions = 0, productions = 0, attractions = 0;
     float population_per_household = 0, employment_per_population = 0, service_to_total_employment = 0;
     float trips_per_household = 0, trips_per_employee = 0;
+    // Beside the page: the balanced productions of the person purposes (1-9, the truck classes
+    // left out) of the internal zones, and those per household.
+    long long internal_person_productions = 0;
+    double internal_person_trips_per_household = 0;
   } statistics;
 
   // Trips by purpose 1-12 (element 0 unused): before balancing (all zones, stations and special
@@ -78,6 +96,7 @@ struct AlternativeResults {
 
   std::vector<InputFileInfo> inputs;  // the input files the alternative read, in the order read
   int input_warnings = 0;             // findings of the input checker in those files
+  std::vector<SchoolErrorInfo> school_errors;  // those the school step listed for the alternative
 };
 
 }  // namespace mirab65

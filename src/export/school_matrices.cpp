@@ -7,7 +7,6 @@
 #include "export/export.h"
 #include "omx/omx.h"
 #include "platform/platform.h"
-#include "model/state.h"
 
 namespace mirab65::exports {
 
@@ -25,9 +24,8 @@ void as_diagnostic(Do what) {
 
 }  // namespace
 
-SchoolMatrices::SchoolMatrices(const State& s, const std::filesystem::path& dir, std::string name)
-    : name_(std::move(name)) {
-  const int zones = s.alt.ZONESA;
+SchoolMatrices::SchoolMatrices(int zones, const std::filesystem::path& dir, std::string name, std::string shown)
+    : zones_(zones), name_(std::move(name)), shown_(std::move(shown)) {
   std::vector<int32_t> numbers(static_cast<size_t>(std::max(zones, 0)));
   for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
   as_diagnostic([&] {
@@ -38,13 +36,13 @@ SchoolMatrices::SchoolMatrices(const State& s, const std::filesystem::path& dir,
 
 SchoolMatrices::~SchoolMatrices() = default;
 
-void SchoolMatrices::write(const State& s, std::vector<std::string>& warnings) {
-  const int zones = s.alt.ZONESA;
+void SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>& warnings) {
+  const int zones = zones_;
   std::vector<omx::SparseMatrix> matrices{
       {"grade_school", {}}, {"middle_school", {}}, {"high_school", {}}, {"all_schools", {}}};
-  for (omx::SparseMatrix& m : matrices) m.cells.reserve(s.school.TRIPS.size());
+  for (omx::SparseMatrix& m : matrices) m.cells.reserve(tables.TRIPS.size());
   long long outside = 0;
-  for (const SchoolTables::Trip& t : s.school.TRIPS) {
+  for (const SchoolTables::Trip& t : tables.TRIPS) {
     if (t.school < 1 || t.school > zones) {
       ++outside;
       continue;
@@ -56,7 +54,7 @@ void SchoolMatrices::write(const State& s, std::vector<std::string>& warnings) {
   as_diagnostic([&] { file_->write(matrices); });
   if (outside > 0) {
     const std::string range = " outside 1 to " + std::to_string(zones);
-    warnings.push_back(name_ + ": " +
+    warnings.push_back(shown_ + ": " +
                        (outside == 1 ? "1 school trip record goes to a school zone" + range + " and is"
                                      : std::to_string(outside) + " school trip records go to school zones" + range +
                                            " and are") +
@@ -64,9 +62,9 @@ void SchoolMatrices::write(const State& s, std::vector<std::string>& warnings) {
   }
 }
 
-void write_school_matrices(const State& s, const std::filesystem::path& dir, const std::string& name,
+void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
                            std::vector<std::string>& warnings) {
-  SchoolMatrices(s, dir, name).write(s, warnings);
+  SchoolMatrices(t.zonesa, dir, name, name).write(t, warnings);
 }
 
 }  // namespace mirab65::exports

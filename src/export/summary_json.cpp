@@ -75,6 +75,8 @@ Json statistics(const AlternativeResults::Statistics& st) {
   j["service_to_total_employment"] = as_float_text(st.service_to_total_employment);
   j["trips_per_household"] = as_float_text(st.trips_per_household);
   j["trips_per_employee"] = as_float_text(st.trips_per_employee);
+  j["internal_person_productions"] = st.internal_person_productions;
+  j["internal_person_trips_per_household"] = st.internal_person_trips_per_household;
   Json by_workers = Json::array(), by_persons = Json::array();
   for (int k = 0; k <= 1; ++k)
     for (int a = 0; a <= 3; ++a) {
@@ -98,6 +100,7 @@ Json statistics(const AlternativeResults::Statistics& st) {
 std::string summary_json(const AlternativeResults& r) {
   Json j;
   j["version"] = r.program;
+  j["run_id"] = r.run_id;
   j["area"] = r.area;
   j["yralt"] = r.yralt;
   j["title"] = r.title;
@@ -128,6 +131,10 @@ std::string summary_json(const AlternativeResults& r) {
   }
   school["all"] = all;
   j["school_trips"] = std::move(school);
+  Json errors = Json::array();
+  for (const SchoolErrorInfo& e : r.school_errors)
+    errors.push_back({{"file", e.file}, {"zone", e.zone}, {"school_zone", e.school_zone}, {"message", e.message}});
+  j["school_errors"] = std::move(errors);
   // Text that is not UTF-8 (a title typed in another code page) shows as U+FFFD.
   return j.dump(2, ' ', false, Json::error_handler_t::replace);
 }

@@ -24,8 +24,9 @@ struct Matrix {
 // A mostly empty matrix (a trip table of a large region), given by its cells other than 0: row
 // and column indexes from 0, in any order; a cell given more than once holds the sum of its
 // values. Written like a Matrix, as a float64 dataset /data/<name>, but in square chunks of
-// kSparseTile x kSparseTile cells (fewer where the matrix is smaller), of which only those
-// holding a given cell are stored: readers take every other cell as 0, the dataset's fill value.
+// kSparseTile x kSparseTile cells (fewer where the matrix is smaller), every one stored: those
+// without a given cell as one all-zero chunk compressed once, so that every reader, also one that
+// does not take a chunk never written as the fill value, reads each cell right.
 struct SparseMatrix {
   struct Cell {
     int32_t row, col;
@@ -52,8 +53,8 @@ struct Lookup {
 // matrix or lookup name, a directory that does not exist, or any error of the HDF5 library.
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<Matrix>& matrices, const std::vector<Lookup>& lookups);
-// The same for sparse matrices. A cell outside the matrix is an error too. The time and the size
-// of the file grow with the chunks that hold a cell, not with rows x cols.
+// The same for sparse matrices. A cell outside the matrix is an error too. The work grows with the
+// cells given and the number of chunks, not with rows x cols.
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups);
 

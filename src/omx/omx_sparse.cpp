@@ -61,8 +61,7 @@ void check_arguments(const std::filesystem::path& file, int32_t rows, int32_t co
   check_lookups_and_directory(file, rows, cols, lookups);
 }
 
-// Sparse matrices: chunks of kSparseTile x kSparseTile cells, each stored only when it holds a
-// cell. A stored chunk is shuffled and deflated here, as the dataset's two filters would do it,
+// Sparse matrices: chunks of kSparseTile x kSparseTile cells, every one stored. A chunk with a cell is shuffled and deflated here, as the dataset's two filters would do it,
 // and handed to HDF5 whole (a direct chunk write). A chunk is nearly all zero, so it is never
 // laid out: its bytes other than 0 are placed where the shuffle puts them and the zlib stream is
 // made from them alone (sparse_zlib.h). Through HDF5's filters or zlib itself, the time would go
@@ -128,6 +127,10 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
   w.need_ok(H5Pset_fill_value(properties, H5T_NATIVE_DOUBLE, &zero), "set the matrix fill value");
 
   ChunkPacker packer(static_cast<size_t>(chunk[0] * chunk[1]));
+  // Every chunk is stored, those without a cell as one all-zero chunk packed once: a reader that
+  // does not take a chunk never written as the fill value still reads every cell right.
+  const std::vector<unsigned char> empty = packer.pack();
+  const hsize_t chunks = (dims[0] + chunk[0] - 1) / chunk[0] * chunk_cols;
   std::vector<std::pair<hsize_t, size_t>> order;  // (chunk number, cell number), sorted
   for (const SparseMatrix& m : matrices) {
     const std::string where = "matrix /data/" + m.name;
@@ -140,19 +143,21 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
       order.emplace_back(static_cast<hsize_t>(c.row) / chunk[0] * chunk_cols + static_cast<hsize_t>(c.col) / chunk[1], i);
     }
     std::sort(order.begin(), order.end());
-    for (size_t first = 0; first < order.size();) {
-      const hsize_t number = order[first].first;
+    size_t next = 0;
+    for (hsize_t number = 0; number < chunks; ++number) {
       const hsize_t origin[2] = {number / chunk_cols * chunk[0], number % chunk_cols * chunk[1]};
-      size_t next = first;
-      for (; next < order.size() && order[next].first == number; ++next) {
-        const SparseMatrix::Cell& c = m.cells[order[next].second];
-        packer.add(static_cast<size_t>((static_cast<hsize_t>(c.row) - origin[0]) * chunk[1] +
-                                       (static_cast<hsize_t>(c.col) - origin[1])),
-                   c.value);
+      const std::vector<unsigned char>* packed = &empty;
+      if (next < order.size() && order[next].first == number) {
+        for (; next < order.size() && order[next].first == number; ++next) {
+          const SparseMatrix::Cell& c = m.cells[order[next].second];
+          packer.add(static_cast<size_t>((static_cast<hsize_t>(c.row) - origin[0]) * chunk[1] +
+                                         (static_cast<hsize_t>(c.col) - origin[1])),
+                     c.value);
+        }
+        packed = &packer.pack();
       }
-      const std::vector<unsigned char>& packed = packer.pack();
-      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed.size(), packed.data()), "write a chunk of " + where);
-      first = next;
+      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed->size(), packed->data()),
+                "write a chunk of " + where);
     }
   }
 }

@@ -2,6 +2,7 @@
 // Windows.
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -96,6 +97,43 @@ LocalTime local_time() {
   localtime_r(&now, &tm);
 #endif
   return LocalTime{tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900};
+}
+
+namespace {
+// Days from 1970-01-01 to the date (proleptic Gregorian calendar).
+long long days_from_civil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+long long seconds_of(const std::tm& tm) {
+  return days_from_civil(tm.tm_year + 1900LL, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) *
+             86400 +
+         tm.tm_hour * 3600LL + tm.tm_min * 60LL + tm.tm_sec;
+}
+}  // namespace
+
+std::string iso8601_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{}, utc{};
+#if defined(_WIN32)
+  localtime_s(&local, &now);
+  gmtime_s(&utc, &now);
+#else
+  localtime_r(&now, &local);
+  gmtime_r(&now, &utc);
+#endif
+  // The offset is the local clock's reading less the UTC clock's, in whole minutes.
+  const long long offset = (seconds_of(local) - seconds_of(utc)) / 60;
+  const long long minutes = offset < 0 ? -offset : offset;
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02lld:%02lld", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return text;
 }
 
 void plain_line_feeds_on_stdout() {

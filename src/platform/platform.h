@@ -44,6 +44,8 @@ struct LocalTime {
   int hour, minute, second, month, day, year;
 };
 LocalTime local_time();
+// The local date and time now as ISO 8601 with the offset from UTC: "2026-03-05T14:07:09+01:00".
+std::string iso8601_now();
 
 // Standard output takes the program's line feeds as they are written: on Windows it would
 // otherwise turn each into CR LF, and console lines end with LF on every system.

@@ -10,7 +10,7 @@ namespace mirab65 {
 
 InputFile::InputFile(const std::filesystem::path& dir, const std::string& name) : name_(name), buffer_(1 << 16) {
   file_ = platform::open_file(dir, name, "rb");
-  if (!file_) throw Diagnostic(name + ": file not found (it must exist in " + dir.string() + ")");
+  if (!file_) throw Diagnostic(name, 0, "file not found (it must exist in " + dir.string() + ")");
 }
 
 InputFile::~InputFile() {
@@ -22,7 +22,7 @@ bool InputFile::fill() {
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   pos_ = 0;
   if (end_ == 0) {
-    if (std::ferror(file_)) throw Diagnostic(name_ + ": read error after line " + std::to_string(line_));
+    if (std::ferror(file_)) throw Diagnostic(name_, 0, "read error after line " + std::to_string(line_));
     eof_ = true;
     return false;
   }

@@ -44,7 +44,7 @@ class InputFile {
   // reported at that record.
   template <typename Body>
   void for_record(Body&& body) const {
-    placing([this] { return where().text(); }, body);
+    placing_at(where(), body);
   }
   [[noreturn]] void past_end() const;
 

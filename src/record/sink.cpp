@@ -65,12 +65,25 @@ void LineSink::write(const Layout& layout, const std::vector<Value>& values) { w
 void LineSink::say(const FreeLine& items) { line(format_free(items)); }
 
 void LineSink::stop(std::initializer_list<FreeLine> lines) {
+  stopping();
   for (const auto& l : lines) say(l);
   throw FatalStop{};
 }
 
 void Console::line(std::string_view text) {
   os_ << text << '\n';
+  if (stopping_) stop_lines_.emplace_back(text);
+  else last_.assign(text);
+}
+
+void Console::stopping() {
+  stopping_ = true;
+  stop_lines_.clear();
+}
+
+std::vector<std::string> Console::stop_message() const {
+  if (stopping_) return stop_lines_;
+  return {last_};
 }
 
 void Console::flush() { os_.flush(); }

@@ -60,6 +60,10 @@ class LineSink {
   // Writes the message lines and ends the run with a fatal stop.
   [[noreturn]] void stop(std::initializer_list<FreeLine> lines);
 
+ protected:
+  // Called by `stop` before it writes the message lines.
+  virtual void stopping() {}
+
  private:
   void write_values(const Layout& layout, std::span<const Value> values);
   std::string scratch_;        // the lines being formatted
@@ -72,9 +76,18 @@ class Console : public LineSink {
   explicit Console(std::ostream& os) : os_(os) {}
   void line(std::string_view text) override;
   void flush();
+  // The message of the fatal stop that ended the run, as written: the lines `stop` wrote, or,
+  // where a stop was raised after a line written otherwise, that last line.
+  std::vector<std::string> stop_message() const;
+
+ protected:
+  void stopping() override;
 
  private:
   std::ostream& os_;
+  bool stopping_ = false;
+  std::vector<std::string> stop_lines_;
+  std::string last_;  // the last line written before any stop
 };
 
 // An output file; replaces any file of the same name. Lines end with CR LF.

@@ -14,6 +14,13 @@ inline std::string pad(std::string_view s, size_t len) {
   return out;
 }
 
+// In lower case (ASCII letters only).
+inline std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 // Without trailing blanks.
 inline std::string_view trim_right(std::string_view s) {
   size_t n = s.size();

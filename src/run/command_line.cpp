@@ -46,8 +46,19 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
     return check_only(o.arguments, dir, out, err);
   }
   RunOptions options;
+  options.command_line = args;
   options.check = !o.no_check;
+  options.strict = o.strict;
   if (!o.export_dir.empty()) options.export_dir = platform::path_of(o.export_dir);
+  if (!o.baseline_dir.empty()) {
+    options.baseline_dir = platform::path_of(o.baseline_dir);
+    options.baseline_shown = o.baseline_dir;
+  }
+  if (!o.zones_layer.empty()) {
+    options.zones_layer = platform::path_of(o.zones_layer);
+    options.zones_shown = o.zones_layer;
+  }
+  options.zone_field = o.zone_field;
   return run(o.arguments, dir, out, err, options);
 }
 

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <algorithm>
+#include <future>
+#include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <system_error>
 
@@ -13,7 +17,11 @@
 #include "balance/balance.h"
 #include "check/check.h"
 #include "cli/cli.h"
+#include "export/comparison.h"
 #include "export/export.h"
+#include "gis/gis.h"
+#include "export/manifest.h"
+#include "export/sha256.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "record/input_file.h"
@@ -50,11 +58,62 @@ void check_suite_control(State& s) {
 }
 
 
+// The alternatives of the run control file, in order, as the driver will read them: up to the
+// "99" separator, a separator that stops the run, or the end of the file. Reads only.
+std::vector<Alternative> control_alternatives(const std::filesystem::path& dir, const std::string& control) {
+  std::vector<Alternative> out;
+  try {
+    InputFile ctl(dir, control);
+    Alternative alt;
+    while (read_alternative(ctl, alt)) {
+      out.push_back(alt);
+      const std::string separator = read_separator(ctl);
+      if (separator != "  ") break;
+    }
+  } catch (...) {
+    // What the file holds up to a fault in it; the run meets the fault itself.
+  }
+  return out;
+}
+
+// The size and SHA-256 of every file of `names` that is there, by name; made on a thread of its
+// own while the run goes.
+std::map<std::string, exports::ManifestFile> digests(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+  std::map<std::string, exports::ManifestFile> out;
+  for (const std::string& name : names) {
+    if (out.count(name) || !platform::file_exists(dir, name)) continue;
+    try {
+      const exports::FileDigest d = exports::digest_file(dir, name);
+      out[name] = {name, d.bytes, d.sha256};
+    } catch (const Diagnostic&) {
+      // Not readable: the run meets it, and the manifest lists only what could be read.
+    }
+  }
+  return out;
+}
+
 // What the run does beside the legacy steps: the input checker before the first alternative, and
-// with --export the files of every alternative and the summary page at the end.
+// with --export the files of every alternative, the summary page and the manifest at the end.
 class Extras {
  public:
-  Extras(const RunOptions& options, std::ostream& err) : options_(options), err_(err) {}
+  Extras(const RunOptions& options, const std::vector<std::string>& args, std::ostream& err)
+      : options_(options), err_(err) {
+    manifest_.command_line.push_back("mirab65");
+    manifest_.command_line.insert(manifest_.command_line.end(), options.command_line.begin(), options.command_line.end());
+    if (options.command_line.empty()) manifest_.command_line.insert(manifest_.command_line.end(), args.begin(), args.end());
+  }
+
+  // Before anything else: the export directory is taken over (what a killed run left removed,
+  // what earlier runs listed noted).
+  void open(const State& s) {
+    if (options_.export_dir.empty()) return;
+    manifest_.started = platform::iso8601_now();
+    manifest_.program = version_line();
+    manifest_.run_id = exports::new_run_id();
+    summary_.run_id = manifest_.run_id;
+    directory_.emplace(s.dir / options_.export_dir, manifest_.run_id);
+    if (!directory_->warning().empty()) err_ << "mirab65: warning: " << directory_->warning() << '\n';
+  }
 
   // Once the start-up checks have passed.
   void start(State& s, const std::string& control) {
@@ -71,59 +130,237 @@ class Extras {
         report_ = check::check_inputs(s.dir, control);
       } catch (const std::exception& e) {
         err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
+        checker_failed_ = true;
       }
-      check::print(report_, err_);
+      check::print(report_, err_, false);
       summary_.warnings = report_.findings;
       summary_.warnings_total = report_.total;
     }
-    if (!options_.export_dir.empty()) {
-      export_dir_ = s.dir / options_.export_dir;
-      std::error_code ec;
-      std::filesystem::create_directories(export_dir_, ec);
-      if (!std::filesystem::is_directory(export_dir_))
-        throw Diagnostic(export_dir_.string() + ": cannot make the directory for the exports");
+    if (!directory_) return;
+    if (!options_.baseline_dir.empty()) {
+      const std::string shown =
+          options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
+      summary_.baseline = exports::read_baseline(s.dir / options_.baseline_dir, shown, summary_.version);
+      summary_.has_baseline = true;
+      for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
     }
+    if (!options_.zones_layer.empty()) {
+      const std::string shown = options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
+      if (gis::available()) {
+        summary_.layer = std::make_shared<const gis::ZoneLayer>(
+            gis::read_zone_layer(s.dir / options_.zones_layer, shown, options_.zone_field));
+      } else {
+        err_ << "mirab65: warning: " << shown
+             << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
+      }
+    }
+    // The alternatives the run control file lists, and the digests of their inputs, made while
+    // the run goes.
+    std::vector<std::string> names{"QORVEX.CTL", control};
+    for (const Alternative& alt : control_alternatives(s.dir, control)) {
+      summary::ControlAlternative c{alt.AREA, alt.YRALT, "not run", {}};
+      summary_.control.push_back(c);
+      const std::vector<std::string> inputs =
+          exports::alternative_input_names(alt.AREA, alternative_files(alt.AREA, alt.YRALT));
+      names.insert(names.end(), inputs.begin(), inputs.end());
+      inputs_of_.push_back(inputs);
+    }
+    input_names_ = names;
+    digests_ = std::async(std::launch::async, [dir = s.dir, names] { return digests(dir, names); });
+  }
+
+  // The alternative read from the run control file is about to run.
+  void alternative_started(const State& s) {
+    in_hand_ = s.alt.AREA + " " + s.alt.YRALT;
+    stopped_area_ = s.alt.AREA;
+    stopped_yralt_ = s.alt.YRALT;
+    schools_done_ = false;
+    ++started_;
   }
 
   // The exports of an alternative as its steps go: after the stratification, after the school
   // step, and after its last step.
   void stratified(const State& s) {
-    if (export_dir_.empty()) return;
-    writer_.emplace(export_dir_, exports::Formats::built_in());
+    if (!directory_) return;
+    writer_.emplace(*directory_, exports::Formats::built_in());
     writer_->stratified(s);
   }
   void schools_assigned(const State& s) {
-    if (writer_) writer_->schools_assigned(s);
+    schools_done_ = true;
+    school_warnings(s);
+    if (writer_) writer_->schools_assigned();
   }
   void alternative_done(const State& s) {
-    if (!writer_) return;
+    if (!directory_) return;
     AlternativeResults r = exports::collect(s);
     r.program = summary_.version;
+    r.run_id = manifest_.run_id;
     for (const InputFileInfo& f : r.inputs) r.input_warnings += report_.in_file(f.name);
     std::vector<std::string> warnings;
     writer_->finish(s, r, warnings);
     writer_.reset();
+    if (summary_.layer) {
+      // The zones' trip ends for GIS tools, under a temporary name until complete like every export.
+      const std::string gpkg = exports::export_name(r.area, r.yralt, "trip_ends.gpkg");
+      try {
+        gis::write_trip_ends_gpkg(*summary_.layer, r, directory_->path(), directory_->temporary(gpkg));
+        directory_->commit({directory_->seal(gpkg)});
+      } catch (...) {
+        directory_->discard(gpkg);
+        throw;
+      }
+    }
     for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
+    if (auto* c = control_entry()) {
+      c->status = "completed";
+      c->school_errors = r.school_errors;
+    }
+    in_hand_.clear();
     summary_.alternatives.push_back(std::move(r));
   }
 
+  // Whether a run that completed ends with exit status 3 under --strict: the checker warned (notes
+  // do not count), or a school step listed errors.
+  bool strict_failure() const { return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0); }
+
   // At the end of the run, however it ended: the exports of an alternative that did not end are
-  // taken back, and the summary page is written. A page that cannot be written is a diagnostic.
-  void finish(int status, const std::string& ended) {
+  // taken back, the summary page is written, what earlier runs wrote and this one did not is
+  // removed, and the manifest is written last. A page or manifest that cannot be written is a
+  // diagnostic; the status is the run's exit status, `message` the lines of its stop message.
+  // Returns the exit status, 2 where the page or manifest failed in a run that had not failed.
+  int finish(const State& s, int status, const std::string& ended, std::vector<std::string> message) {
     writer_.reset();
-    if (export_dir_.empty()) return;
+    if (!directory_) return status;
+    const bool stopped = status != 0 && status != 3;
+    if (auto* c = control_entry(); c && stopped) {
+      c->status = "stopped";
+      if (schools_done_)
+        for (const SchoolTables::Error& e : s.school.ERRORS) c->school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
+    }
     summary_.exit_status = status;
     summary_.ended = ended;
-    summary::write_page(summary_, export_dir_ / "summary.html");
+    if (stopped) {
+      summary_.stopped_at = in_hand_;
+      summary_.stop_message = message;
+      manifest_.stop = exports::ManifestStop{in_hand_.empty() ? "" : stopped_area_, in_hand_.empty() ? "" : stopped_yralt_,
+                                             message};
+    }
+    try {
+      const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
+      summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
+      exports::write_changes(summary_.alternatives, summary_.pairs, baseline, directory_->path(),
+                             directory_->temporary(""));
+      const std::string page = "summary.html";
+      summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
+      directory_->commit({directory_->seal(exports::kTripChanges), directory_->seal(exports::kInputChanges),
+                          directory_->seal(page)});
+    } catch (const Diagnostic& d) {
+      err_ << "mirab65: " << d.what() << '\n';
+      if (status == 0) {
+        status = 2;
+        summary_.exit_status = status;
+        manifest_.stop = exports::ManifestStop{"", "", {std::string("mirab65: ") + d.what()}};
+      }
+    }
+    manifest_.exit_status = status;
+    manifest_.alternatives.clear();
+    for (size_t i = 0; i < summary_.control.size(); ++i) {
+      const summary::ControlAlternative& c = summary_.control[i];
+      exports::ManifestAlternative a{c.area, c.yralt, c.status, findings_of(i), {}};
+      for (const SchoolErrorInfo& e : c.school_errors) a.school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
+      manifest_.alternatives.push_back(std::move(a));
+    }
+    manifest_.inputs = inputs_read();
+    manifest_.finished = platform::iso8601_now();
+    if (!exports::manifests_available()) {
+      err_ << "mirab65: warning: " << kManifestMissing << '\n';
+      directory_->close_without_manifest();
+      return status;
+    }
+    try {
+      directory_->close(manifest_);
+    } catch (const Diagnostic& d) {
+      err_ << "mirab65: " << d.what() << '\n';
+      if (status == 0) status = 2;
+    }
+    return status;
   }
 
  private:
+  // The school step's errors of the alternative, which its error file holds only until the next
+  // alternative of the area replaces it: one warning each, the alternative named, the first few.
+  void school_warnings(const State& s) {
+    static constexpr size_t kListed = 20;
+    const auto& errors = s.school.ERRORS;
+    school_errors_ += static_cast<int>(errors.size());
+    const std::string alternative = "alternative " + s.alt.AREA + " " + s.alt.YRALT;
+    for (size_t k = 0; k < errors.size() && k < kListed; ++k) {
+      const SchoolTables::Error& e = errors[k];
+      std::string words;  // the error file's line, its runs of blanks made one
+      for (char c : e.message)
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+      err_ << "mirab65: warning: " << e.file << ": " << alternative
+           << (e.zone > 0 ? ", zone " + std::to_string(e.zone) : std::string()) << ": " << trim_right(words)
+           << " (the school step lists this in its error file; the run goes on)\n";
+    }
+    if (errors.size() > kListed)
+      err_ << "mirab65: warning: " << errors.front().file << ": " << alternative << ": and " << errors.size() - kListed
+           << " more school errors, listed in that file\n";
+  }
+
+  static constexpr const char* kManifestMissing =
+      "manifest.json is not written: this program was built without the JSON library (see mirab65 --version)";
+
+  // The entry of the alternative in hand among those of the run control file.
+  summary::ControlAlternative* control_entry() {
+    if (in_hand_.empty() || started_ == 0 || started_ > summary_.control.size()) return nullptr;
+    return &summary_.control[started_ - 1];
+  }
+
+  // The checker's findings in the files the alternative at `index` reads.
+  std::vector<exports::ManifestFinding> findings_of(size_t index) const {
+    std::vector<exports::ManifestFinding> out;
+    if (index >= inputs_of_.size()) return out;
+    for (const check::Finding& f : report_.findings)
+      for (const std::string& name : inputs_of_[index])
+        if (f.file == name) {
+          out.push_back({f.file, f.line, f.message, f.count});
+          break;
+        }
+    return out;
+  }
+
+  // The input files of the run control file and of the alternatives that ran, in the order first
+  // read, each once.
+  std::vector<exports::ManifestFile> inputs_read() {
+    if (!digests_.valid()) return {};
+    const std::map<std::string, exports::ManifestFile> known = digests_.get();
+    std::vector<std::string> names{input_names_.begin(), input_names_.begin() + std::min<size_t>(2, input_names_.size())};
+    for (size_t i = 0; i < summary_.control.size() && i < inputs_of_.size(); ++i)
+      if (summary_.control[i].status != "not run") names.insert(names.end(), inputs_of_[i].begin(), inputs_of_[i].end());
+    std::vector<exports::ManifestFile> out;
+    std::set<std::string> seen;
+    for (const std::string& name : names)
+      if (auto f = known.find(name); f != known.end() && seen.insert(name).second) out.push_back(f->second);
+    return out;
+  }
+
   const RunOptions& options_;
   std::ostream& err_;
   check::Report report_;
-  std::filesystem::path export_dir_;
   summary::RunSummary summary_;
+  exports::Manifest manifest_;
+  std::optional<exports::ExportDirectory> directory_;
   std::optional<exports::AlternativeWriter> writer_;  // the exports of the alternative in hand
+  std::string in_hand_;                   // "AREA YRALT" of the alternative in hand; empty between them
+  std::string stopped_area_, stopped_yralt_;
+  bool schools_done_ = false;             // the school step of the alternative in hand is done
+  size_t started_ = 0;                    // alternatives begun
+  std::vector<std::vector<std::string>> inputs_of_;  // the input files of each alternative listed
+  std::vector<std::string> input_names_;
+  std::future<std::map<std::string, exports::ManifestFile>> digests_;
+  bool checker_failed_ = false;
+  int school_errors_ = 0;  // the school steps' errors of the run
 };
 
 // The twelve steps of one alternative. The report file is opened when its first page is due and
@@ -150,6 +387,7 @@ void run_alternative(State& s, LineSink& zap, Extras& extras) {
 }
 
 int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {
+  extras.open(s);
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
   InputFile ctl(s.dir, args[0]);
@@ -160,6 +398,7 @@ int run_all(State& s, const std::vector<std::string>& args, Extras& extras) {
   s.con.write(kBanner, {});
 
   while (read_alternative(ctl, s.alt)) {
+    extras.alternative_started(s);
     s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
     s.con.write(kTwoBlank, {});
     const std::string separator = read_separator(ctl);
@@ -182,35 +421,37 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
   platform::enable_flush_to_zero();
   int status = 0;
   std::string ended = "the run completed";
+  std::vector<std::string> message;  // the stop message
   State s(dir, out);
-  Extras extras(options, err);
+  Extras extras(options, args, err);
   try {
     status = run_all(s, args, extras);
   } catch (const FatalStop&) {
     status = 1;
-    ended = "the run stopped on an error in the data (exit status 1); the console says what and where";
+    ended = "the run stopped on an error in the data (exit status 1)";
+    message = s.con.stop_message();
   } catch (const Diagnostic& d) {
     s.con.flush();
     err << "mirab65: " << d.what() << '\n';
     status = 2;
     ended = std::string("the run stopped (exit status 2): ") + d.what();
+    message = {std::string("mirab65: ") + d.what()};
   }
   s.con.flush();
-  try {
-    extras.finish(status, ended);
-  } catch (const Diagnostic& d) {
-    err << "mirab65: " << d.what() << '\n';
-    if (status == 0) status = 2;
+  if (status == 0 && extras.strict_failure()) {
+    status = 3;
+    ended = "the run completed, with warnings (exit status 3 under --strict)";
   }
-  return status;
+  return extras.finish(s, status, ended, std::move(message));
 }
 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
                std::ostream& err) {
   const check::Report report = check::check_inputs(dir, args.at(0));
-  check::print(report, err);
+  check::print(report, err, true);
   out << "mirab65: " << (report.total == 0 ? std::string("no findings") : std::to_string(report.total) +
                                                                               (report.total == 1 ? " finding" : " findings"))
+      << (report.notes == 0 ? std::string() : " and " + std::to_string(report.notes) + (report.notes == 1 ? " note" : " notes"))
       << " in the inputs of " << args.at(0) << '\n';
   return report.total == 0 ? 0 : 1;
 }

@@ -10,14 +10,24 @@
 namespace mirab65 {
 
 // What a run does beside the legacy steps; none of it changes the console, a legacy file or the
-// exit status of the run.
+// exit status of the run (but for `strict`, which asks for that).
 struct RunOptions {
   bool check = true;                   // the input checker first, its findings as warnings on `err`
   std::filesystem::path export_dir;    // --export: where the exports and the summary page go; empty: none
+  std::vector<std::string> command_line;  // the arguments after the program's name, for the manifest
+  std::filesystem::path baseline_dir;  // --baseline: an earlier run's export directory to compare with; empty: none
+  std::string baseline_shown;          // the same as the command line gave it
+  std::filesystem::path zones_layer;   // --zones: the zone layer of the maps; empty: none
+  std::string zones_shown;             // the same as the command line gave it
+  std::string zone_field = "zone";     // --zone-field: the layer's attribute of zone numbers
+  // --strict: a run that completes with warnings of the checker or errors of a school step ends
+  // with exit status 3 in place of 0.
+  bool strict = false;
 };
 
 // The whole run in `dir` with the command-line arguments `args` that name the run control file.
-// Returns the exit status: 0 success, 1 fatal stop, 2 run-time diagnostic.
+// Returns the exit status: 0 success, 1 fatal stop, 2 run-time diagnostic; 3 for a completed run
+// with warnings under `strict`.
 int run(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out, std::ostream& err,
         const RunOptions& options = {});
 

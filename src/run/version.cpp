@@ -2,6 +2,7 @@
 #include "run/version.h"
 
 #include "export/export.h"
+#include "gis/gis.h"
 #include "omx/omx.h"
 #include "version_info.h"
 
@@ -15,6 +16,7 @@ std::string version_text() {
   text += std::string("OMX export: ") + (omx::available() ? "built in" : "not built in (no HDF5 library)") + "\n";
   text += std::string("JSON export: ") + (exports::Formats::built_in().json ? "built in" : "not built in (no JSON library)") +
           "\n";
+  text += std::string("Zone layers: ") + (gis::available() ? "built in" : "not built in (no GDAL library)") + "\n";
   return text;
 }
 

@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
 
 namespace {
-
-const char* const codes[13] = {"",    "HBW",  "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO",
-                               "NHBW", "NHBO", "AIRP", "4Tire", "SU",   "COMB"};
-const char* const words[13] = {"",
-                               "home-based work",
-                               "home-based shopping",
-                               "home-based social-recreational",
-                               "home-based school (non-public)",
-                               "home-based college/university",
-                               "home-based other",
-                               "non-home-based work",
-                               "non-home-based other",
-                               "airport",
-                               "four-tire trucks",
-                               "single-unit trucks",
-                               "combination trucks"};
 
 std::string cell_html(const Cell& c, const char* tag, bool row_heading) {
   std::string out = "<";
@@ -129,16 +114,16 @@ std::string paragraph(const std::string& text, const std::string& css_class) {
   return (css_class.empty() ? "<p>" : "<p class=\"" + esc(css_class) + "\">") + esc(text) + "</p>\n";
 }
 
-std::string purpose_code(int purpose) { return purpose >= 1 && purpose <= 12 ? codes[purpose] : "?"; }
+std::string purpose_code(int purpose) {
+  return purpose >= 1 && purpose <= 12 ? std::string(kPurposeCodes[static_cast<size_t>(purpose)]) : "?";
+}
 
-std::string purpose_words(int purpose) { return purpose >= 1 && purpose <= 12 ? words[purpose] : "?"; }
+std::string purpose_words(int purpose) {
+  return purpose >= 1 && purpose <= 12 ? std::string(kPurposeWords[static_cast<size_t>(purpose)]) : "?";
+}
 
 std::string alternative_name(const AlternativeResults& a) { return a.area + " " + a.yralt; }
 
-chart::Fill alternative_fill(size_t index) {
-  static const chart::Fill order[6] = {chart::Fill::solid,        chart::Fill::hatched, chart::Fill::light,
-                                       chart::Fill::crosshatched, chart::Fill::dotted,  chart::Fill::outline};
-  return order[index % 6];
-}
+chart::Fill alternative_fill(size_t index) { return chart::series_fill(index); }
 
 }  // namespace mirab65::summary

@@ -36,9 +36,12 @@ nav.contents li{break-inside:avoid;margin:.1em 0}
 nav.contents ol ol{columns:auto;font-size:.93em;padding-left:1.2em;list-style:lower-alpha}
 .notice{border-left:6px solid #b42318;background:#fef3f2;padding:.4em 1em;margin:1em 0}
 .notice p{margin:.35em 0}
+pre.stop{margin:.35em 0;padding:.3em .6em;background:#fff;border:1px solid #e6b8b3;white-space:pre-wrap;font-size:.93em}
 figure{margin:1em 0 2.2em}
 .chart-box{margin:.2em 0 .6em}
 svg.chart{display:block;width:100%;height:auto}
+p.map-title{font-weight:600;margin:.2em 0}
+svg.map path:hover{stroke:#111;stroke-width:2}
 .pair{display:grid;grid-template-columns:repeat(auto-fit,minmax(400px,1fr));gap:8px 28px;align-items:start}
 .table-box{max-width:100%;overflow-x:auto;margin:.3em 0 1em}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.93em}
@@ -97,11 +100,12 @@ std::string contents(const std::vector<Section>& sections) {
 
 std::string page(const RunSummary& run) {
   const Alternatives& alternatives = run.alternatives;
-  std::vector<Section> sections{run_section(run), check_section(run)};
+  std::vector<Section> sections{run_section(run), check_section(run), school_errors_section(run)};
   if (!alternatives.empty()) {
     sections.push_back(figures_section(alternatives));
     sections.push_back(trips_section(alternatives));
-    sections.push_back(change_section(alternatives));
+    sections.push_back(change_section(run));
+    if (run.layer) sections.push_back(maps_section(run));
     sections.push_back(balance_section(alternatives));
     sections.push_back(households_section(alternatives));
     sections.push_back(zones_section(alternatives));

@@ -1,5 +1,5 @@
-// The sections of the summary page that chart figures by trip purpose: trips by purpose, their
-// change between the alternatives of an area, the balance factors, and public school trips.
+// The sections of the summary page that chart figures by trip purpose: trips by purpose, the
+// balance factors, and public school trips; and the pieces of a chart or table by purpose.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,7 +12,8 @@ namespace {
 
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// A chart with a category per purpose 1-12, each in its purpose's colour.
+}  // namespace
+
 chart::BarChart by_purpose(const std::string& id, const std::string& title, const std::string& y_label) {
   chart::BarChart c;
   c.id = id;
@@ -27,7 +28,6 @@ chart::BarChart by_purpose(const std::string& id, const std::string& title, cons
   return c;
 }
 
-// A heading cell over the columns of one alternative.
 Cell over(const AlternativeResults& a, int columns) { return divided(text_cell(alternative_name(a), columns)); }
 
 Cell heading(const std::string& text) {
@@ -36,10 +36,7 @@ Cell heading(const std::string& text) {
   return c;
 }
 
-// The change from `base` to `value` in percent; not a number when `base` is 0.
 double percent(double base, double value) { return base != 0 ? (value - base) / base * 100 : not_a_number; }
-
-}  // namespace
 
 Section trips_section(const Alternatives& alternatives) {
   Section s{"trips", "Trips by purpose", {}, {}};
@@ -87,88 +84,6 @@ Section trips_section(const Alternatives& alternatives) {
     t.row(cells, k == 13 ? "total" : "");
   }
   s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
-  return s;
-}
-
-Section change_section(const Alternatives& alternatives) {
-  Section s{"change", "Change between alternatives", {}, {}};
-  // The alternatives of each area in run order, areas in the order they first appear.
-  std::vector<std::pair<std::string, std::vector<size_t>>> areas;
-  for (size_t i = 0; i < alternatives.size(); ++i) {
-    auto it = std::find_if(areas.begin(), areas.end(), [&](const auto& a) { return a.first == alternatives[i].area; });
-    if (it == areas.end()) {
-      areas.push_back({alternatives[i].area, {i}});
-    } else {
-      it->second.push_back(i);
-    }
-  }
-  bool any = false;
-  for (const auto& area : areas) any = any || area.second.size() > 1;
-  if (!any) {
-    s.body += paragraph(alternatives.size() == 1
-                            ? "The run has one alternative: there is nothing to compare it with."
-                            : "No two alternatives of the run have the same area: there is nothing to compare. "
-                              "Only alternatives of the same area are compared.");
-    return s;
-  }
-  s.body += paragraph(
-      "The change of each purpose's productions (balanced) from the first alternative of an area in the run to "
-      "each later one of the same area, in percent; the table has the trips. A purpose without productions in "
-      "the first alternative has no percentage (n/a).");
-  for (const auto& [area, members] : areas) {
-    if (members.size() < 2) {
-      s.body += paragraph("Area " + area + ": " + alternative_name(alternatives[members[0]]) +
-                              " is the run's only alternative of this area: nothing to compare.",
-                          "muted");
-      continue;
-    }
-    const AlternativeResults& base = alternatives[members[0]];
-    const std::string id = "change-" + std::to_string(s.parts.size() + 1);
-    s.parts.push_back({id, "Area " + area + ": against " + alternative_name(base)});
-    chart::BarChart c = by_purpose(id, "Change of productions by purpose against " + alternative_name(base) + " (area " + area + ")",
-                                   "change of productions (%)");
-    c.value_unit = "%";
-    c.value_decimals = 1;
-    Table t("Productions by purpose (trip ends per day) and their change against " + alternative_name(base));
-    std::vector<Cell> top{text_cell(""), over(base, 1)}, names{text_cell("purpose"), divided(heading("productions"))};
-    for (size_t m = 1; m < members.size(); ++m) {
-      const AlternativeResults& a = alternatives[members[m]];
-      chart::Series series{alternative_name(a), {}, {}, alternative_fill(members[m])};
-      for (int k = 1; k <= 12; ++k) {
-        const size_t p = static_cast<size_t>(k);
-        series.values.push_back(percent(static_cast<double>(base.balanced_productions[p]),
-                                        static_cast<double>(a.balanced_productions[p])));
-      }
-      c.series.push_back(series);
-      top.push_back(over(a, 3));
-      names.push_back(divided(heading("productions")));
-      names.push_back(heading("change"));
-      names.push_back(heading("change (%)"));
-    }
-    t.heading(top);
-    t.heading(names);
-    for (int k = 1; k <= 13; ++k) {
-      auto total = [k](const AlternativeResults& a) {
-        long long sum = 0;
-        for (int j = 1; j <= 12; ++j)
-          if (k == 13 || j == k) sum += a.balanced_productions[static_cast<size_t>(j)];
-        return static_cast<double>(sum);
-      };
-      std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), divided(number_cell(total(base)))};
-      for (size_t m = 1; m < members.size(); ++m) {
-        const double value = total(alternatives[members[m]]);
-        cells.push_back(divided(number_cell(value)));
-        Cell change = number_cell(value - total(base));
-        if (value > total(base)) change.text = "+" + change.text;
-        cells.push_back(change);
-        Cell share = number_cell(percent(total(base), value), 1);
-        if (value > total(base) && total(base) != 0) share.text = "+" + share.text;
-        cells.push_back(share);
-      }
-      t.row(cells, k == 13 ? "total" : "");
-    }
-    s.body += "<figure id=\"" + id + "\">\n" + draw(c) + t.html() + "</figure>\n";
-  }
   return s;
 }
 

@@ -31,6 +31,7 @@ Section run_section(const RunSummary& run) {
   Section s{"run", "The run", {}, {}};
   const bool completed = run.exit_status == 0;
   Table facts("", "facts");
+  if (!run.run_id.empty()) facts.row({text_cell("run id"), text_cell(run.run_id)});
   facts.row({text_cell("run control file"), text_cell(run.control_file)});
   facts.row({text_cell("started"), text_cell(run.started)});
   facts.row({text_cell("program"), text_cell(run.version)});
@@ -45,9 +46,30 @@ Section run_section(const RunSummary& run) {
                             : "This page shows the " + plural(static_cast<long long>(alternatives.size()),
                                                               "alternative", "alternatives") +
                                   " that ran to the end, and nothing of the one that stopped.";
-    s.body += "<div class=\"notice\" role=\"note\"><p><strong>The run did not complete.</strong> " +
-              esc(run.ended.empty() ? "It stopped (exit status " + std::to_string(run.exit_status) + ")." : run.ended) +
-              "</p>\n<p>" + esc(shown) + "</p></div>\n";
+    const std::string status = " (exit status " + std::to_string(run.exit_status) + ")";
+    const std::string where = run.stopped_at.empty() ? "The run stopped before its first alternative" + status + "."
+                                                     : "Alternative " + run.stopped_at + " stopped" + status + ".";
+    s.body += "<div class=\"notice\" role=\"note\"><p><strong>The run did not complete.</strong> " + esc(where);
+    if (!run.stop_message.empty()) {
+      std::string lines;
+      for (const std::string& l : run.stop_message) lines += l + "\n";
+      s.body += " Its message:</p>\n<pre class=\"stop\">" + esc(lines) + "</pre>\n<p>";
+    } else {
+      s.body += "</p>\n<p>";
+    }
+    s.body += esc(shown) + "</p></div>\n";
+  }
+  if (!run.control.empty()) {
+    Table c("Alternatives of the run control file");
+    c.heading({text_cell("alternative"), text_cell("status"), text_cell("school data errors")});
+    for (const ControlAlternative& a : run.control) {
+      const std::string status = a.status == "completed" ? "ran to the end"
+                                 : a.status == "stopped" ? "stopped"
+                                                         : "not run: the run stopped before it";
+      c.row({text_cell(a.area + " " + a.yralt), text_cell(status),
+             number_cell(static_cast<double>(a.school_errors.size()))});
+    }
+    s.body += c.html();
   }
   if (alternatives.empty()) {
     if (completed) s.body += paragraph("The run control file named no alternative: there are no results to show.");
@@ -78,17 +100,21 @@ Section check_section(const RunSummary& run) {
     s.body += paragraph("The input checker found nothing to report in the inputs of the run.");
     return s;
   }
-  std::string said = "The input checker found " +
-                     plural(run.warnings_total, "thing", "things") +
-                     " in the inputs that the run does not stop for but that can make a result wrong. "
-                     "Each was also a warning on standard error.";
+  std::string said =
+      run.warnings_total == 0
+          ? std::string("The input checker found nothing that can make a result wrong; its notes (what the run "
+                        "handles by design) are listed below.")
+          : "The input checker found " + plural(run.warnings_total, "thing", "things") +
+                " in the inputs of the run before it began. Each finding says what the run does with it: most "
+                "let the run go on with a result that may be wrong, some stop it. Each was also a warning on "
+                "standard error.";
   s.body += paragraph(said);
   Table t("Findings of the input checker");
   t.heading({text_cell("file"), text_cell("line"), text_cell("what was found")});
   for (const check::Finding& f : run.warnings) {
     Cell line = f.line > 0 ? number_cell(static_cast<double>(f.line)) : text_cell("whole file");
     line.number = true;
-    Cell what = text_cell(f.message);
+    Cell what = text_cell(f.note ? "note: " + f.message : f.message);
     if (f.count > 1) what.note.append("(").append(plural(f.count, "finding", "findings")).append(")");
     t.row({text_cell(f.file.empty() ? "run control" : f.file), line, what});
   }
@@ -96,11 +122,39 @@ Section check_section(const RunSummary& run) {
   return s;
 }
 
+Section school_errors_section(const RunSummary& run) {
+  Section s{"school-errors", "School data errors", {}, {}};
+  size_t count = 0;
+  for (const ControlAlternative& a : run.control) count += a.school_errors.size();
+  if (count == 0) {
+    s.body += paragraph(run.control.empty() ? "No alternative ran."
+                                            : "The school step listed no errors in the school data of the alternatives that ran.");
+    return s;
+  }
+  s.body += paragraph("The school step listed these errors in the school data, each in the alternative's school error "
+                      "file (the console's \"ABNORMAL STOP\" line marks them); the run went on. A zone or school "
+                      "zone of 0 means none is concerned.");
+  for (const ControlAlternative& a : run.control) {
+    if (a.school_errors.empty()) continue;
+    Table t("Alternative " + a.area + " " + a.yralt + ": " +
+            plural(static_cast<long long>(a.school_errors.size()), "error", "errors") + " in " +
+            a.school_errors.front().file);
+    t.heading({text_cell("zone"), text_cell("school zone"), text_cell("what the error file says")});
+    for (const SchoolErrorInfo& e : a.school_errors)
+      t.row({number_cell(e.zone), number_cell(e.school_zone), text_cell(e.message)});
+    s.body += t.html();
+  }
+  return s;
+}
+
 Section figures_section(const Alternatives& alternatives) {
   Section s{"figures", "Key figures", {}, {}};
   s.body += paragraph(
       "The figures of each alternative's statistics page (the last page of its report file): the internal "
-      "zones' data as read, and the trip ends of all zones, external stations and trucks included.");
+      "zones' data as read, and the trip ends of all zones, external stations and trucks included. The "
+      "statistics page calls its trips per household and per employee \"internal person trips\", but they "
+      "count every production, trucks and external stations included; the person trips of the internal "
+      "zones per household stand beside them.");
   Table t("Key figures by alternative", "figures key");
   std::vector<Cell> head{text_cell("")};
   for (const auto& a : alternatives) {
@@ -150,8 +204,22 @@ Section figures_section(const Alternatives& alternatives) {
   figure("home-based attractions", whole(&Stats::home_based_attractions));
   figure("productions", whole(&Stats::productions));
   figure("attractions", whole(&Stats::attractions));
-  figure("internal person trips per household", ratio(&Stats::trips_per_household), 2);
-  figure("internal person trips per employee", ratio(&Stats::trips_per_employee), 2);
+  const auto noted = [&](const std::string& name, const std::string& note,
+                          const std::function<double(const Stats&)>& value) {
+    std::vector<Cell> cells{text_cell(name)};
+    cells.front().note = note;
+    for (const auto& a : alternatives) cells.push_back(number_cell(value(a.statistics), 2));
+    t.row(cells);
+  };
+  noted("internal person trips per household",
+        "(the statistics page's label: all productions, trucks and external stations included, per household)",
+        ratio(&Stats::trips_per_household));
+  noted("person trips of internal zones per household",
+        "(productions of the person purposes HBW to AIRP of the internal zones, trucks left out, per household)",
+        [](const Stats& st) { return st.internal_person_trips_per_household; });
+  noted("internal person trips per employee",
+        "(the statistics page's label: all productions, trucks and external stations included, per employee)",
+        ratio(&Stats::trips_per_employee));
   s.body += t.html();
   return s;
 }

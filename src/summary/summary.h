@@ -3,15 +3,29 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
+#include "export/comparison.h"
 #include "export/results.h"
+
+namespace mirab65::gis {
+struct ZoneLayer;
+}
 
 namespace mirab65::summary {
 
+// An alternative of the run control file and what became of it.
+struct ControlAlternative {
+  std::string area, yralt;
+  std::string status;  // "completed", "stopped" or "not run"
+  std::vector<SchoolErrorInfo> school_errors;  // those its school step listed
+};
+
 struct RunSummary {
+  std::string run_id;                       // the run's id, as in the export directory's manifest
   std::string version;                      // the program's version line
   std::string started;                      // local date and time the run started, "YYYY-MM-DD HH:MM"
   std::string control_file;                 // the run control file's name as given
@@ -21,6 +35,13 @@ struct RunSummary {
   int warnings_total = 0;                   // how many findings in all
   int exit_status = 0;                      // 0: the run completed
   std::string ended;                        // how the run ended, in plain words
+  std::vector<ControlAlternative> control;  // every alternative of the run control file, in order
+  std::string stopped_at;                   // the alternative that stopped ("XY 35B"); empty if none
+  std::vector<std::string> stop_message;    // the lines of the stop message, as printed
+  bool has_baseline = false;                // --baseline: the alternatives are compared with `baseline`'s
+  exports::Baseline baseline;
+  std::vector<exports::Pair> pairs;         // each alternative and its base (exports::pair_alternatives)
+  std::shared_ptr<const gis::ZoneLayer> layer;  // --zones: the zone layer the maps are drawn on; null: no maps
 };
 
 // The page as HTML text.

@@ -59,6 +59,14 @@ std::string esc(const std::string& text);
 // A paragraph of plain text.
 std::string paragraph(const std::string& text, const std::string& css_class = "");
 
+// A chart with a category per purpose 1-12, each in its purpose's colour (purpose_charts.cpp).
+chart::BarChart by_purpose(const std::string& id, const std::string& title, const std::string& y_label);
+// A heading cell over the columns of one alternative, and a heading over a column of numbers.
+Cell over(const AlternativeResults& a, int columns);
+Cell heading(const std::string& text);
+// The change from `base` to `value` in percent; not a number when `base` is 0.
+double percent(double base, double value);
+
 // ---- names ----------------------------------------------------------------------------------
 
 // The code of purpose 1-12 ("HBW") and its words ("home-based work").
@@ -86,14 +94,21 @@ using Alternatives = std::vector<AlternativeResults>;
 // statistics page (run_sections.cpp).
 Section run_section(const RunSummary& run);
 Section check_section(const RunSummary& run);
+// The errors the school step listed, by alternative, with the zones concerned.
+Section school_errors_section(const RunSummary& run);
 Section figures_section(const Alternatives& alternatives);
 
-// Trips by purpose, their change between the alternatives of an area, the balance factors and
-// the public school trips (purpose_charts.cpp).
+// Trips by purpose, the balance factors and the public school trips (purpose_charts.cpp).
 Section trips_section(const Alternatives& alternatives);
-Section change_section(const Alternatives& alternatives);
 Section balance_section(const Alternatives& alternatives);
 Section school_section(const Alternatives& alternatives);
+
+// Where the trips changed: every alternative against its base, by purpose and by zone, with the
+// change of the inputs beside (change_charts.cpp).
+Section change_section(const RunSummary& run);
+
+// Maps of every alternative and pair over the zone layer (map_sections.cpp).
+Section maps_section(const RunSummary& run);
 
 // Regional households by life-style cell (household_charts.cpp).
 Section households_section(const Alternatives& alternatives);

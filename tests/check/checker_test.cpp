@@ -83,13 +83,36 @@ const std::vector<Slip>& slips() {
        [](const Region& r) { r.edit("aown_XY.csv", [](std::vector<std::string>& l) { l.push_back(""); }); },
        {"aown_XY.csv:11: a blank line: the run takes it as the record of internal zone 11"}},
       {"one extra digit in a household record", change_line("ZDATA1B.35A", 5, [](std::string& l) { l.insert(20, "1"); }),
-       {"ZDATA1B.35A:5: columns 70-78 of the household record are not read but hold '0'",
-        "ZDATA1B.35A:5: the line runs to column 142, beyond the 141 columns of the household record",
+       {"ZDATA1B.35A:5: columns 19-24 of the household record hold '  1 35', one number with a blank inside, which the "
+        "run reads as 135",
         "ZDATA1B.35A:5: zone 5: 8.2 persons per household, far above the region's"}},
       {"employment line shifted by one column after its zone number",
        change_line("ZDATA2XY.TEM", 7, [](std::string& l) { l.insert(8, " "); }),
-       {"ZDATA2XY.TEM:7: columns 47-55 of the employment record are not read but hold '0'",
-        "ZDATA2XY.TEM:7: the line runs to column 57"}},
+       {"ZDATA2XY.TEM:7: columns 15-20 of the employment record hold",
+        "ZDATA2XY.TEM:7: the number of columns 43-46 (a whole number) runs on into column 47, which no field reads"}},
+      {"1299 typed 12990: a digit too many in a households field",
+       change_line("ZDATA1B.35A", 4, [](std::string& l) { l.replace(12, 6, "  7640"); }),
+       {"ZDATA1B.35A:4: zone 4: 7640 households without children, far above the region's other zones",
+        "ZDATA1B.35A:4: zone 4, households without children: 7640 households but 1270 persons, fewer than one a "
+        "household"}},
+      {"rate record typed two columns to the right, its unused last rate left off",
+       set_line("GRATEBXY.SYN", 7, "P     2     0     0   0.360 0.530 0.700 0.870"),
+       {"GRATEBXY.SYN:7: columns 27-32 of the P record hold '0 0.53', one number with a blank inside"}},
+      {"optional auto ownership file saved in upper case",
+       [](const Region& r) { fs::rename(r.dir.path() / "aown_XY.csv", r.dir.path() / "AOWN_XY.CSV"); },
+       {"aown_XY.csv: alternative XY 35A reads this file when it is there; it is not, but AOWN_XY.CSV is (names are "
+        "case-sensitive here)"}},
+      {"a zone sent to a grade school that has no enrollment",
+       change_line("SCHOOL.35A", 3, [](std::string& l) { l.replace(4, 6, "     4"); }),
+       {"SCHOOL.35A:3: zone 3 is sent to the grade school in zone 4, but no grade school stands there"}},
+      {"tabs on many lines: every one counted at once",
+       [](const Region& r) {
+         r.edit("ZDATA2XY.TEM", [](std::vector<std::string>& l) {
+           for (size_t k = 0; k < 20; ++k) l.at(k).replace(0, 1, "\t");
+         });
+       },
+       {"ZDATA2XY.TEM:1: a tab in column 1", "ZDATA2XY.TEM:3: a tab in column 1",
+        "ZDATA2XY.TEM: and 17 more like the one above in this file"}},
       {"fewer internal zones in the run control file than zone records", set_line("RUN.CTL", 3, "  30"),
        {"ZDATA1B.35A:31: 6 records follow the 30 that the run control file gives as internal zones of alternative XY 35A: "
         "they are never read; 6 of them are for zones from 31, an external station of this alternative without a "
@@ -127,7 +150,7 @@ const std::vector<Slip>& slips() {
        change_line("aown_XY.csv", 2, [](std::string& l) { l.replace(16, 7, "40.2100"); }),
        {"aown_XY.csv:2: the shares of households without children add up to 40.81, far from 1"}},
       {"more workers than persons", change_line("ZDATA1B.35A", 9, [](std::string& l) { l.replace(36, 6, "  9999"); }),
-       {"ZDATA1B.35A:9: zone 9: more workers"}},
+       {"ZDATA1B.35A:9: zone 9, households without children: more workers (9999) than persons (2204)"}},
       {"the base scenario in the profile of a future year",
        [](const Region& r) {
          r.edit("PROFILE.MAS", [](std::vector<std::string>& l) { l.at(4) = "BASE"; });
@@ -153,7 +176,7 @@ const std::vector<Slip>& slips() {
       {"reference number between 4000 and 9000", change_line("STP60XY.SYN", 3, [](std::string& l) { l.replace(26, 4, "4321"); }),
        {"STP60XY.SYN:3: reference number 4321 is above 4000"}},
       {"a character in a count of the reference file", change_line("STP60XY.SYN", 4, [](std::string& l) { l[100] = 'O'; }),
-       {"STP60XY.SYN:4: columns 101-110: 'O        0' is not a whole number: the run stops on it"}},
+       {"STP60XY.SYN:4: columns 101-110: 'O        0' is not a whole number: the run will stop on it"}},
       {"households and vehicles fields run into each other",
        change_line("ZDATA1B.35A", 6, [](std::string& l) { l.replace(12, 12, "123456123456"); }),
        {"ZDATA1B.35A:6: columns 13-18 and 19-24 run into each other"}},
@@ -162,6 +185,13 @@ const std::vector<Slip>& slips() {
        {"ZDATA4B.35A: 1 external station has no record (first: zone 38 of 37-39): it gets no trips"}},
   };
   return list;
+}
+
+// Whether every line of `err` is a warning or a note.
+bool warnings_and_notes(const std::string& err) {
+  for (const std::string& line : lf_lines(err))
+    if (line.rfind("mirab65: warning: ", 0) != 0 && line.rfind("mirab65: note: ", 0) != 0) return false;
+  return true;
 }
 
 // Whether one line of `err` is a warning holding `want` right after "mirab65: warning: ".
@@ -181,7 +211,7 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
     const RunResult c = run_program(alone.dir, {"--check", "RUN.CTL"});
     EXPECT_EQ(c.status, 1);
     for (const std::string& w : s.warnings) EXPECT_TRUE(warned(c.err, w)) << "no warning " << w << " in:\n" << c.err;
-    EXPECT_TRUE(testing::only_warnings(c.err)) << c.err;
+    EXPECT_TRUE(warnings_and_notes(c.err)) << c.err;
     EXPECT_NE(c.out.find(" in the inputs of RUN.CTL\n"), std::string::npos) << c.out;
     EXPECT_EQ(alone.files(), inputs) << "--check wrote a file";
 
@@ -200,12 +230,156 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
   }
 }
 
-TEST(InputChecker, TheExampleRegionHasNoFinding) {
+TEST(InputChecker, TheExampleRegionHasNoFindingOnlyNotes) {
   Region r;
   const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err, "");
-  EXPECT_EQ(c.out, "mirab65: no findings in the inputs of RUN.CTL\n");
+  // Zone 33 names reference zone 51, which the survey lacks: the run says so on its console.
+  EXPECT_EQ(c.err,
+            "mirab65: note: ZDATA1B.35A:33: zone 33: reference zone 51 has no record in STP60XY.SYN: the zone takes "
+            "the seed of reference zone 0 (the console says \"not in STP, reset to 0\"); check the number\n"
+            "mirab65: note: ZDATA1B.40B:33: zone 33: reference zone 51 has no record in STP60XY.SYN: the zone takes "
+            "the seed of reference zone 0 (the console says \"not in STP, reset to 0\"); check the number\n");
+  EXPECT_EQ(c.out, "mirab65: no findings and 2 notes in the inputs of RUN.CTL\n");
+}
+
+// Every line of a file changed by `change`.
+Edit every_line(const char* name, std::function<void(std::string&)> change, char type = 0) {
+  return [=](const Region& r) {
+    r.edit(name, [&](std::vector<std::string>& lines) {
+      for (std::string& l : lines)
+        if (!type || (!l.empty() && l[0] == type)) change(l);
+    });
+  };
+}
+
+// Good files as agencies keep them: the columns a layout skips, and those after a record, carry
+// what other programs of the suite read. None of it is a finding. (The example region's two
+// alternatives also share their area's employment and auto ownership files with 36 and 38
+// internal zones.)
+TEST(InputChecker, CodesLabelsNamesAndCommasInSkippedColumnsAreNoFinding) {
+  struct Good {
+    const char* what;
+    Edit edit;
+  };
+  const Good goods[] = {
+      {"district code in the household file's skipped columns, touching the EXURB field",
+       every_line("ZDATA1B.35A", [](std::string& l) { l.replace(69, 9, "123456789"); })},
+      {"zone name after the household record", every_line("ZDATA1B.35A", [](std::string& l) { l += "  NORTH END 4"; })},
+      {"label in columns 5-9 of some area-type lines",
+       [](const Region& r) {
+         r.edit("ATXY_35.DAT", [](std::vector<std::string>& l) {
+           for (size_t k = 0; k < 3; ++k) l.at(k).replace(4, 5, "CBD  ");
+         });
+       }},
+      {"district tag and commas in the employment file's skipped columns",
+       every_line("ZDATA2XY.TEM", [](std::string& l) { l.replace(46, 9, "DIST0012,"); })},
+      {"record tag in columns 2-4 of the special generator records", every_line("ZDATA3B.35A", [](std::string& l) { l.replace(1, 3, "SG1"); }, '3')},
+      {"airport name after column 16", every_line("ZDATA3B.35A", [](std::string& l) { l.resize(16, ' '); l += "1METRO FIELD"; }, 'A')},
+      {"curve label in columns 2-5 of the D records", every_line("GRATEBXY.SYN", [](std::string& l) { l.replace(1, 4, "VEH1"); }, 'D')},
+      {"school name after the record", every_line("SCHOOL.35A", [](std::string& l) { l += " LINCOLN ELEMENTARY 2"; })},
+      {"area label and spreadsheet commas in the auto ownership file",
+       every_line("aown_XY.csv", [](std::string& l) {
+         l.replace(0, 7, "XY AREA");
+         for (size_t c = 15; c < l.size(); c += 8) l[c] = ',';
+       })},
+      {"station name after the record", every_line("ZDATA4B.35A", [](std::string& l) { l.resize(140, ' '); l += "7 I-95 NORTH"; }, '4')},
+  };
+  for (const Good& g : goods) {
+    SCOPED_TRACE(g.what);
+    Region r;
+    g.edit(r);
+    const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.err.find("warning"), std::string::npos) << c.err;
+  }
+}
+
+// Each "the run will stop ..." of a finding, against a real run of the same input: its exit
+// status, the console message it quotes, and the file that the diagnostic names.
+TEST(InputChecker, EveryPredictedStopIsWhatTheRunDoes) {
+  struct Stop {
+    const char* what;
+    Edit edit;
+  };
+  const Stop stops[] = {
+      {"household line shifted right", change_line("ZDATA1B.35A", 5, [](std::string& l) { l.insert(0, " "); })},
+      {"household record of another zone", change_line("ZDATA1B.35A", 5, [](std::string& l) { l.replace(0, 6, "     6"); })},
+      {"blank line in the household file", set_line("ZDATA1B.35A", 5, "")},
+      {"short household file", [](const Region& r) { r.edit("ZDATA1B.35A", [](std::vector<std::string>& l) { l.resize(20); }); }},
+      {"employment line shifted right", change_line("ZDATA2XY.TEM", 5, [](std::string& l) { l.insert(0, "  "); })},
+      {"blank line in the school file", set_line("SCHOOL.35A", 4, "")},
+      {"school record of another zone", change_line("SCHOOL.35A", 4, [](std::string& l) { l.replace(0, 4, "   9"); })},
+      {"area type 7", set_line("ATXY_35.DAT", 2, "   2      7  5")},
+      {"area type -1", set_line("ATXY_35.DAT", 2, "   2     -1  5")},
+      {"attraction rates for area type 7", change_line("GRATEBXY.SYN", 83, [](std::string& l) { l.replace(7, 3, "  7"); })},
+      {"reference number between 4000 and 9000", change_line("STP60XY.SYN", 3, [](std::string& l) { l.replace(26, 4, "4321"); })},
+      {"a letter in a count of the reference file", change_line("STP60XY.SYN", 4, [](std::string& l) { l[100] = 'O'; })},
+      {"the last station left out", [](const Region& r) { r.edit("ZDATA4B.35A", [](std::vector<std::string>& l) { l.pop_back(); }); }},
+      {"station zone 0", change_line("ZDATA4B.35A", 3, [](std::string& l) { l.replace(4, 4, "   0"); })},
+  };
+  for (const Stop& s : stops) {
+    SCOPED_TRACE(s.what);
+    Region r;
+    s.edit(r);
+    const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
+    std::string predicted, file;
+    for (const std::string& line : lf_lines(c.err)) {
+      const size_t at = line.find("the run will stop");
+      if (at == std::string::npos) continue;
+      predicted = line.substr(at);
+      file = line.substr(18, line.find(':', 18) - 18);
+      break;
+    }
+    ASSERT_NE(predicted, "") << c.err;
+    const size_t status_at = predicted.find("(exit status ");
+    ASSERT_NE(status_at, std::string::npos) << predicted;
+    const int status = predicted[status_at + 13] - '0';
+    const RunResult run = run_program(r.dir, {"--no-check", "RUN.CTL"});
+    EXPECT_EQ(run.status, status) << predicted << "\n" << run.err;
+    const size_t quote = predicted.find('"');
+    if (quote != std::string::npos && quote < status_at) {
+      const std::string message = predicted.substr(quote + 1, predicted.find('"', quote + 1) - quote - 1);
+      EXPECT_NE(run.out.find(message), std::string::npos) << predicted;
+    }
+    // The diagnostic names the file, or the zone where the stop is said to come "at this zone".
+    if (status == 2 && predicted.find("at this zone") == std::string::npos) {
+      EXPECT_NE(run.err.find(file), std::string::npos) << predicted << "\n" << run.err;
+    }
+  }
+}
+
+// --strict: a completed run with warnings of the checker or errors of the school step ends with 3;
+// a run that stops keeps 1 or 2; without --strict nothing changes.
+TEST(InputChecker, StrictEndsACompletedRunWithWarningsWithThree) {
+  struct Case {
+    const char* what;
+    Edit edit;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Edit none = [](const Region&) {};
+  const Edit school = change_line("SCHOOL.35A", 3, [](std::string& l) { l.replace(4, 6, "     4"); });
+  const Edit workers = change_line("ZDATA1B.35A", 9, [](std::string& l) { l.replace(36, 6, "  9999"); });
+  const Case cases[] = {
+      {"clean region (notes only)", none, {"--strict", "RUN.CTL"}, 0},
+      {"school errors", school, {"--strict", "--no-check", "RUN.CTL"}, 3},
+      {"school errors without --strict", school, {"RUN.CTL"}, 0},
+      {"checker warnings", workers, {"--strict", "RUN.CTL"}, 3},
+      {"checker warnings without --strict", workers, {"RUN.CTL"}, 0},
+      {"a stop", set_line("ZDATA1B.35A", 5, ""), {"--strict", "RUN.CTL"}, 2},
+      {"a fatal stop", change_line("ZDATA1B.35A", 5, [](std::string& l) { l.replace(0, 6, "     6"); }), {"--strict", "RUN.CTL"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Region r;
+    c.edit(r);
+    const RunResult run = run_program(r.dir, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (std::string(c.what).rfind("school errors", 0) == 0) {
+      EXPECT_TRUE(warned(run.err, "SCHOOLXY.ERR: alternative XY 35A, zone 3: ENROLL 0 FOR SCHTAZ = 4")) << run.err;
+    }
+  }
 }
 
 TEST(InputChecker, CheckAloneNeedsOneControlFileName) {
@@ -252,8 +426,9 @@ TEST(RecordColumns, EachCheckOnASmallLayout) {
       {"   1   12 34  1.5   ", ""},  // blanks beyond the record
       {"   1   12 34", ""},           // a short line
       {"   1\t  12 34  1.5", "T.TXT:3: a tab in column 5, which no field reads"},
-      {"   1 x 12 34  1.5", "T.TXT:3: columns 5-6 of the test record are not read but hold ' x'"},
-      {"   1   12 34  1.5 9", "T.TXT:3: the line runs to column 19, beyond the 17 columns of the test record; columns 18-19 (' 9')"},
+      {"   1 x 12 34  1.5", ""},          // what no field reads is judged against the file: FileShape
+      {"   1   12 34  1.5 9", ""},        // text after the record is no finding
+      {"   1  1 2 34  1.5", "T.TXT:3: columns 7-9 of the test record hold '1 2', one number with a blank inside"},
       {"   1  123456  1.5", "T.TXT:3: columns 7-9 and 10-12 run into each other ('123456')"},
   };
   for (const Case& c : cases) {

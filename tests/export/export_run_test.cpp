@@ -9,7 +9,9 @@
 // since the terminal codes of zones its area-type file leaves out carry over from the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -82,7 +84,28 @@ struct Runs {
     std::string first;
     for (size_t n = 0; n < 6; ++n) first += control[n] + "\n";
     std::ofstream(dir.path() / "first" / "FIRST.CTL", std::ios::binary) << first << "99\n";
-    this->first = run_program_in(dir.path() / "first", {"FIRST.CTL"});
+    this->first = run_program_in(dir.path() / "first", {"--export", "out", "FIRST.CTL"});
+    // Both alternatives again, against the first run's exports; and the first alternative under
+    // another area code, against them too.
+    testing::copy_example_region(dir.path() / "again");
+    again = run_program_in(dir.path() / "again", {"--export", "out", "--baseline", "../first/out", "RUN.CTL"});
+    other_area(dir.path() / "other");
+    other = run_program_in(dir.path() / "other", {"--export", "out", "--baseline", "../first/out", "FIRST.CTL"});
+  }
+  RunResult again, other;
+  // The region's first alternative with area code ZZ in place of XY: its files renamed, the run
+  // control file FIRST.CTL of it alone.
+  static void other_area(const fs::path& to) {
+    testing::copy_example_region(to);
+    for (const char* name : {"ATXY_35.DAT", "GRATEBXY.SYN", "STP60XY.SYN", "ZDATA2XY.TEM", "aown_XY.csv"}) {
+      std::string renamed = name;
+      renamed.replace(renamed.find("XY"), 2, "ZZ");
+      fs::rename(to / name, to / renamed);
+    }
+    const std::vector<std::string> control = testing::lf_lines(read_file(kRegion / "RUN.CTL"));
+    std::string first = "ZZ\n";
+    for (size_t n = 1; n < 6; ++n) first += control[n] + "\n";
+    std::ofstream(to / "FIRST.CTL", std::ios::binary) << first << "99\n";
   }
   static RunResult run_program_in(const fs::path& where, const std::vector<std::string>& args) {
     std::vector<std::string> all{"-C", where.string()};
@@ -195,7 +218,8 @@ TEST(ExportRun, EveryAlternativeHasItsOwnSetOfFiles) {
   const exports::Formats formats = exports::Formats::built_in();
   std::set<std::string> want;
   for (const std::string y : {"35A", "40B"}) {
-    for (const char* what : {"trip_ends.csv", "households.csv", "auto_ownership.csv", "zero_auto.csv", "school_trips.csv"})
+    for (const char* what : {"trip_ends.csv", "zone_inputs.csv", "households.csv", "auto_ownership.csv", "zero_auto.csv",
+                             "school_trips.csv"})
       want.insert("XY_" + y + "_" + what);
     if (formats.omx) want.insert("XY_" + y + "_school_trips.omx");
     if (formats.json) want.insert("XY_" + y + "_summary.json");
@@ -479,6 +503,10 @@ TEST(ExportRun, OmxFileHoldsTheSchoolTripTableByType) {
   }
 }
 
+#else
+
+TEST(ExportRun, OmxFileNeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 library"; }
+
 #endif
 
 #if MIRAB65_HAVE_JSON
@@ -612,6 +640,10 @@ TEST(ExportRun, JsonSummaryHoldsTheFiguresOfTheStatisticsPage) {
   }
 }
 
+#else
+
+TEST(ExportRun, JsonSummaryNeedsTheJsonLibrary) { GTEST_SKIP() << "this build has no JSON library"; }
+
 #endif
 
 // A blank in the area code stays in the names, as it does in the legacy names.
@@ -641,11 +673,206 @@ TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
   for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("XY_35A_", 0) == 0) first.insert(name);
-    else if (name != "summary.html") second.insert(name);
+    else if (name != "summary.html" && name != "manifest.json" && name != "changes_by_zone.csv" &&
+             name != "input_changes_by_zone.csv")
+      second.insert(name);
   }
   EXPECT_EQ(second, std::set<std::string>());
   EXPECT_TRUE(first.count("XY_35A_households.csv"));
   EXPECT_EQ(first.count("XY_35A_school_trips.omx"), exports::Formats::built_in().omx ? 1u : 0u);
+}
+
+
+// ---- where the trips changed ------------------------------------------------------------------
+
+// The balanced trips of a run's legacy files: [zone][0 productions, 1 attractions][purpose 1-12].
+using LegacyTrips = std::map<long, std::array<std::array<long, 13>, 2>>;
+
+LegacyTrips legacy_trips(const fs::path& dir, const std::string& area) {
+  LegacyTrips trips;
+  for (int end = 0; end < 2; ++end) {
+    const std::vector<std::string> lines = crlf_lines(read_file(dir / ((end == 0 ? "PRODS." : "ATTRS.") + area)));
+    for (size_t n = 0; n + 1 < lines.size(); n += 2) {
+      const long zone = field(lines[n], 3, 7);
+      for (size_t k = 0; k < 12; ++k)
+        trips[zone][static_cast<size_t>(end)][k + 1] =
+            k < 10 ? field(lines[n], 11 + 7 * k, 17 + 7 * k) : field(lines[n + 1], 11 + 7 * (k - 10), 17 + 7 * (k - 10));
+    }
+  }
+  return trips;
+}
+
+// The inputs of a run's internal zones from its zonal files: households, persons, workers,
+// vehicles (ZDATA1B) and total employment (the area's employment file), zone by zone.
+using LegacyInputs = std::map<long, std::array<long, 5>>;
+
+LegacyInputs legacy_inputs(const fs::path& dir, const std::string& area, const std::string& yralt, long zonesi) {
+  LegacyInputs inputs;
+  const std::vector<std::string> households = testing::lf_lines(read_file(dir / ("ZDATA1B." + yralt)));
+  const std::vector<std::string> employment = testing::lf_lines(read_file(dir / ("ZDATA2" + area + ".TEM")));
+  for (long z = 1; z <= zonesi; ++z) {
+    const std::string& h = households.at(static_cast<size_t>(z) - 1);
+    const std::string& e = employment.at(static_cast<size_t>(z) - 1);
+    EXPECT_EQ(field(h, 1, 6), z);
+    EXPECT_EQ(field(e, 5, 8), z);
+    inputs[z] = {field(h, 13, 18) + field(h, 19, 24), field(h, 49, 54) + field(h, 55, 60),
+                 field(h, 37, 42) + field(h, 43, 48), field(h, 25, 30) + field(h, 31, 36), field(e, 27, 32)};
+  }
+  return inputs;
+}
+
+// One pair compared: its names in the tables, and where the legacy files of each side are.
+struct ComparedPair {
+  std::string base, alternative;
+  std::string base_dir, dir;                  // under the runs' directory
+  std::string base_area, base_yralt, area, yralt;
+  long base_zonesi, zonesi;
+};
+
+struct ComparedRun {
+  std::string dir;  // the run whose export directory holds the comparison
+  std::vector<ComparedPair> pairs;
+};
+
+// The run's pairs: within the run, against the first run's exports (--baseline), and under
+// another area code against them.
+std::vector<ComparedRun> compared_runs() {
+  return {{"both", {{"XY_35A", "XY_40B", "first", "both", "XY", "35A", "XY", "40B", 36, 38}}},
+          {"again",
+           {{"baseline:XY_35A", "XY_35A", "first", "first", "XY", "35A", "XY", "35A", 36, 36},
+            {"baseline:XY_35A", "XY_40B", "first", "again", "XY", "35A", "XY", "40B", 36, 38}}},
+          {"other", {{"baseline:XY_35A", "ZZ_35A", "first", "other", "XY", "35A", "ZZ", "35A", 36, 36}}}};
+}
+
+// Field `i` of a CSV row as a whole number, or "" kept as no value.
+std::string expected_value(const std::map<long, long>& values, long zone) {
+  auto it = values.find(zone);
+  return it == values.end() ? "" : std::to_string(it->second);
+}
+
+TEST(CompareRun, RunsWithABaselineAreThoseWithout) {
+  for (const RunResult* r : {&runs().again, &runs().other}) {
+    EXPECT_EQ(r->status, 0) << r->err;
+    EXPECT_EQ(r->err.find("warning"), std::string::npos) << r->err;
+  }
+  for (const std::string& name : kLegacyOutputs) {
+    if (name == "GENXY.OUT") continue;
+    EXPECT_EQ(read_file(runs().dir.path() / "again" / name), read_file(runs().dir.path() / "both" / name)) << name;
+  }
+}
+
+TEST(CompareRun, ChangesByZoneAreTheProductionAndAttractionFilesOfBothSidesEveryRow) {
+  const fs::path root = runs().dir.path();
+  for (const ComparedRun& run : compared_runs()) {
+    SCOPED_TRACE(run.dir);
+    const Csv csv = read_csv(root / run.dir / "out" / "changes_by_zone.csv");
+    EXPECT_EQ(csv.header, (std::vector<std::string>{"base", "alternative", "zone", "purpose", "end", "base_trips", "trips",
+                                                    "change"}));
+    size_t row = 0;
+    for (const ComparedPair& p : run.pairs) {
+      SCOPED_TRACE(p.alternative);
+      const LegacyTrips base = legacy_trips(root / p.base_dir, p.base_area), alt = legacy_trips(root / p.dir, p.area);
+      const long zones = std::max(base.rbegin()->first, alt.rbegin()->first);
+      for (long zone = 1; zone <= zones; ++zone)
+        for (int k = 1; k <= 12; ++k)
+          for (int end = 0; end < 2; ++end) {
+            ASSERT_LT(row, csv.rows.size());
+            const std::vector<std::string>& r = csv.rows[row++];
+            std::map<long, long> b, a;
+            if (base.count(zone)) b[zone] = base.at(zone)[static_cast<size_t>(end)][static_cast<size_t>(k)];
+            if (alt.count(zone)) a[zone] = alt.at(zone)[static_cast<size_t>(end)][static_cast<size_t>(k)];
+            const long change = (a.count(zone) ? a[zone] : 0) - (b.count(zone) ? b[zone] : 0);
+            const std::string code = std::string(kPurposeCodes[static_cast<size_t>(k)]);
+            std::string lower;
+            for (char c : code) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(r, (std::vector<std::string>{p.base, p.alternative, std::to_string(zone), lower, end == 0 ? "P" : "A",
+                                                   expected_value(b, zone), expected_value(a, zone), std::to_string(change)}));
+          }
+    }
+    EXPECT_EQ(row, csv.rows.size());
+  }
+}
+
+TEST(CompareRun, InputChangesByZoneAreTheZonalFilesOfBothSidesEveryRow) {
+  const fs::path root = runs().dir.path();
+  const char* inputs[] = {"households", "persons", "workers", "vehicles", "employment"};
+  std::vector<std::string> header{"base", "alternative", "zone"};
+  for (const char* name : inputs) {
+    header.push_back(std::string("base_") + name);
+    header.push_back(name);
+    header.push_back(std::string(name) + "_change");
+  }
+  for (const ComparedRun& run : compared_runs()) {
+    SCOPED_TRACE(run.dir);
+    const Csv csv = read_csv(root / run.dir / "out" / "input_changes_by_zone.csv");
+    EXPECT_EQ(csv.header, header);
+    size_t row = 0;
+    for (const ComparedPair& p : run.pairs) {
+      SCOPED_TRACE(p.alternative);
+      const LegacyInputs base = legacy_inputs(root / p.base_dir, p.base_area, p.base_yralt, p.base_zonesi);
+      const LegacyInputs alt = legacy_inputs(root / p.dir, p.area, p.yralt, p.zonesi);
+      for (long zone = 1; zone <= std::max(p.base_zonesi, p.zonesi); ++zone) {
+        ASSERT_LT(row, csv.rows.size());
+        std::vector<std::string> want{p.base, p.alternative, std::to_string(zone)};
+        for (size_t i = 0; i < 5; ++i) {
+          const long b = base.count(zone) ? base.at(zone)[i] : 0, a = alt.count(zone) ? alt.at(zone)[i] : 0;
+          want.push_back(base.count(zone) ? std::to_string(b) : "");
+          want.push_back(alt.count(zone) ? std::to_string(a) : "");
+          want.push_back(std::to_string(a - b));
+        }
+        EXPECT_EQ(csv.rows[row++], want);
+      }
+    }
+    EXPECT_EQ(row, csv.rows.size());
+  }
+}
+
+// The page lists every pair and how its base was chosen; a run without a comparison has the
+// tables with their headers alone.
+TEST(CompareRun, PageListsThePairsAndTheirBases) {
+  const fs::path root = runs().dir.path();
+  const std::string again = read_file(root / "again" / "out" / "summary.html");
+  EXPECT_NE(again.find("Against the baseline&#39;s XY 35A"), std::string::npos);
+  EXPECT_NE(again.find("the baseline&#39;s alternative of the same area and year/alternative code"), std::string::npos);
+  EXPECT_NE(again.find("the baseline&#39;s first alternative of area XY (none has year/alternative code 40B)"),
+            std::string::npos);
+  const std::string other = read_file(root / "other" / "out" / "summary.html");
+  EXPECT_NE(other.find("the baseline&#39;s only alternative (it has none of area ZZ)"), std::string::npos);
+  EXPECT_NE(other.find("ZZ 35A against the baseline&#39;s XY 35A"), std::string::npos);
+  EXPECT_EQ(crlf_lines(read_file(root / "first" / "out" / "changes_by_zone.csv")).size(), 1u);
+  EXPECT_EQ(crlf_lines(read_file(root / "first" / "out" / "input_changes_by_zone.csv")).size(), 1u);
+}
+
+// A baseline read through its manifest: only its completed alternatives, a note for another
+// program version and for a run that stopped; a baseline whose table is not one of these exports
+// is a diagnostic naming the file and line, before the run begins.
+TEST(CompareRun, BaselineIsReadThroughItsManifestWithNotes) {
+  if (!exports::Formats::built_in().json) GTEST_SKIP() << "built without the JSON library";
+  TempDir dir;
+  testing::copy_example_region(dir.path() / "run");
+  fs::copy(runs().dir.path() / "first" / "out", dir.path() / "base");
+  dir.put("base/manifest.json",
+          R"({"run_id":"x","program":"mirab65 0.9.0","exit_status":1,"stop":{"area":"XY","yralt":"40B","message":["STOP"]},)"
+          R"("alternatives":[{"area":"XY","yralt":"35A","status":"completed"},{"area":"XY","yralt":"40B","status":"stopped"}],)"
+          R"("files":[{"path":"XY_35A_trip_ends.csv"},{"path":"XY_35A_zone_inputs.csv"}]})");
+  const RunResult r = run_program(dir, {"-C", "run", "--export", "out", "--baseline", "../base", "RUN.CTL"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("mirab65: note: The baseline was written by mirab65 0.9.0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("mirab65: note: The run that wrote the baseline did not complete"), std::string::npos) << r.err;
+  const Csv csv = read_csv(dir.path() / "run" / "out" / "changes_by_zone.csv");
+  std::set<std::string> bases;
+  for (const auto& row : csv.rows) bases.insert(row[0]);
+  EXPECT_EQ(bases, std::set<std::string>{"baseline:XY_35A"});
+
+  std::string broken = read_file(dir.path() / "base" / "XY_35A_trip_ends.csv");
+  broken.replace(broken.find("\r\n1,internal,") + 2, 1, "x");
+  dir.put("base/XY_35A_trip_ends.csv", broken);
+  fs::remove_all(dir.path() / "run" / "out");
+  fs::remove(dir.path() / "run" / "PRODS.XY");
+  const RunResult bad = run_program(dir, {"-C", "run", "--export", "out", "--baseline", "../base", "RUN.CTL"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("../base/XY_35A_trip_ends.csv:2: 'x' is not a whole number"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "run" / "PRODS.XY"));
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ TEST(ExportFiles, SchoolTripToAZoneOutsideTheMatrixIsLeftOutOfItWithAWarning) {
             "the matrices (the CSV table has every record)");
   EXPECT_TRUE(out.has("XY_35A_school_trips.omx"));
 }
+#else
+TEST(ExportFiles, OmxFileNeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 library"; }
 #endif
 
 TEST(ExportFiles, FileThatCannotBeWrittenIsADiagnosticNamingIt) {

@@ -25,6 +25,15 @@
 namespace mirab65 {
 namespace {
 
+// Standard error holds nothing but the warnings of the school step (a fault that shifts a school
+// district lists errors there, which the run goes on from).
+bool school_warnings_only(const std::string& err) {
+  for (const std::string& line : mirab65::testing::lf_lines(err))
+    if (line.rfind("mirab65: warning: SCHOOL", 0) != 0) return false;
+  return true;
+}
+
+
 using testing::example_inputs;
 using testing::RunResult;
 using testing::run_program;
@@ -264,7 +273,7 @@ Outcome check(const Case& c) {
   expected.insert(expected.end(), c.out.begin(), c.out.end());
   EXPECT_EQ(r.out, joined(expected));
   if (c.err.empty()) {
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(school_warnings_only(r.err)) << r.err;
   } else {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;  // one diagnostic line
     for (const auto& part : c.err) EXPECT_NE(r.err.find(part), std::string::npos) << "'" << part << "' not in: " << r.err;
@@ -679,7 +688,7 @@ void check(const Accepted& c) {
   const Outcome& ref = clean();
   const Outcome got = run_region(c.fault);
   EXPECT_EQ(got.result.status, 0);
-  EXPECT_EQ(got.result.err, "");
+  EXPECT_TRUE(school_warnings_only(got.result.err)) << got.result.err;
   if (c.holds.empty()) {
     EXPECT_EQ(got.result.out, c.console ? c.console(ref.result.out) : ref.result.out);
   } else {
@@ -705,7 +714,10 @@ void check(const Accepted& c) {
 // Applies `change` to each input file in turn: a run for each, every one the same as the clean run.
 void each_file_the_same(const char* what, const std::function<std::string(const std::string&)>& change,
                         const std::set<std::string>& except = {}) {
-  for (const auto& name : example_inputs()) {
+  const std::vector<std::string> names = example_inputs();
+  // An empty region would let every case pass without a run.
+  ASSERT_FALSE(names.empty()) << what << ": the example region has no input file";
+  for (const auto& name : names) {
     if (except.count(name)) continue;
     const std::string label = std::string(what) + ": " + name;
     check(Accepted{label.c_str(), [&](const Region& r) { r.put(name, change(r.get(name))); }});

@@ -1,9 +1,15 @@
 // zlib streams of mostly zero buffers, inflated back by zlib itself: runs of every length around
 // the limits of a copy, given bytes at both ends and side by side, bytes of value 0, a buffer
 // with no zero at all, and a large one.
-#if MIRAB65_TEST_HAVE_ZLIB
-
 #include <gtest/gtest.h>
+
+#if !MIRAB65_TEST_HAVE_ZLIB
+
+// Without zlib the streams cannot be inflated to check them: the tests show as skipped.
+TEST(SparseZlib, NeedsZlibToInflateTheStreams) { GTEST_SKIP() << "the tests were built without zlib"; }
+
+#else
+
 #include <zlib.h>
 
 #include <random>

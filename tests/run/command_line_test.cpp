@@ -14,6 +14,7 @@
 #include "../support/region.h"
 #include "../support/run_program.h"
 #include "../support/temp_dir.h"
+#include "../support/text.h"
 
 namespace mirab65 {
 namespace {
@@ -59,7 +60,7 @@ struct Case {
   const char* region;  // where the region stands in the test directory; nullptr: no region at all
   int status;
   std::string out;  // expected standard output; "*" when a run writes it
-  std::string err;
+  std::string err;  // "*": something; "W": warnings only
   Files files;
 };
 
@@ -86,11 +87,11 @@ TEST(CommandLine, EachCallGivesItsOutputStatusAndFiles) {
        "mirab65: -C nowhere: no such directory\n", Files::Unchanged},
       {"missing run control file", {"NOSUCH.CTL"}, "", 2, "", "*", Files::Unchanged},
       {"missing suite control file", {"RUN.CTL"}, nullptr, 2, "", "*", Files::Unchanged},
-      {"the run", {"RUN.CTL"}, "", 0, "*", "", Files::Run},
-      {"-- before a name that begins with -", {"--", "-RUN.CTL"}, "", 0, "*", "", Files::Run},
-      {"-C relative", {"-C", "region", "RUN.CTL"}, "region", 0, "*", "", Files::Run},
-      {"-C attached", {"-Cregion", "RUN.CTL"}, "region", 0, "*", "", Files::Run},
-      {"-C twice, the second relative to the first", {"-C", "a", "-C", "b", "RUN.CTL"}, "a/b", 0, "*", "", Files::Run},
+      {"the run", {"RUN.CTL"}, "", 0, "*", "W", Files::Run},
+      {"-- before a name that begins with -", {"--", "-RUN.CTL"}, "", 0, "*", "W", Files::Run},
+      {"-C relative", {"-C", "region", "RUN.CTL"}, "region", 0, "*", "W", Files::Run},
+      {"-C attached", {"-Cregion", "RUN.CTL"}, "region", 0, "*", "W", Files::Run},
+      {"-C twice, the second relative to the first", {"-C", "a", "-C", "b", "RUN.CTL"}, "a/b", 0, "*", "W", Files::Run},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -104,6 +105,8 @@ TEST(CommandLine, EachCallGivesItsOutputStatusAndFiles) {
     }
     if (c.err == "*") {
       EXPECT_NE(r.err, "") << c.what;
+    } else if (c.err == "W") {  // the small region's school step lists errors: warnings only
+      EXPECT_TRUE(testing::only_warnings(r.err)) << c.what << r.err;
     } else {
       EXPECT_EQ(r.err, c.err) << c.what;
     }

@@ -24,7 +24,7 @@ import sys
 import tempfile
 import zlib
 
-PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB']
+PURPOSES = ['HBW', 'HBSH', 'HBSR', 'HBSCH', 'HBUNV', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB']
 ALTERNATIVES = ['XY 35A', 'XY 40B']
 CSP = "default-src 'none'; style-src 'unsafe-inline'; img-src data:"
 
@@ -145,7 +145,7 @@ class Dom(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.tables, self.charts, self.elements, self.order = [], [], [], []
+        self.tables, self.charts, self.elements, self.order, self.maps = [], [], [], [], []
         self.style = ''
         self.stack = []
         self.text = None  # the text being collected, with the kind of thing it belongs to
@@ -164,6 +164,10 @@ class Dom(html.parser.HTMLParser):
             self.text = ['cell', '']
         elif tag == 'caption':
             self.text = ['caption', '']
+        elif tag == 'svg' and 'map' in attrs.get('class', '').split():
+            self.maps.append({'title': attrs.get('aria-label', ''), 'zones': []})
+        elif tag == 'path' and 'data-zone' in attrs and 'svg' in self.stack:
+            self.maps[-1]['zones'].append(int(attrs['data-zone']))
         elif tag == 'svg':
             self.charts.append({'title': attrs.get('aria-label', ''), 'bars': []})
             self.order.append('svg')
@@ -262,7 +266,7 @@ def report(directory):
             factors['NHBW origins'], factors['NHBO origins'] = values
         elif line.strip() == 'BALANCE FACTOR':  # attraction summary: the factors on the next line
             values = lines[i + 1].split()
-            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4Tire', 'SU', 'COMB'],
+            for purpose, value in zip(['HBW', 'HBSH', 'HBSR', 'HBO', 'NHBW', 'NHBO', 'AIRP', '4TIRE', 'SU', 'COMB'],
                                       values):
                 factors[purpose] = value
     return figures, households[:5], households[5:10], factors
@@ -292,8 +296,13 @@ FIGURES = {  # the statistics page's label: the key figures' row
     'TOTAL HOME-BASED ATTRS (PERSON TRIP ENDS)': 'home-based attractions',
     'TOTAL PRODUCTIONS': 'productions',
     'TOTAL ATTRACTIONS': 'attractions',
-    'INTERNAL PERSON TRIPS PER DWELLING UNIT': 'internal person trips per household',
-    'INTERNAL PERSON TRIPS PER EMPLOYEE': 'internal person trips per employee',
+    # The statistics page's label, with the note of what it counts.
+    'INTERNAL PERSON TRIPS PER DWELLING UNIT':
+        "internal person trips per household (the statistics page's label: all productions, trucks and external "
+        "stations included, per household)",
+    'INTERNAL PERSON TRIPS PER EMPLOYEE':
+        "internal person trips per employee (the statistics page's label: all productions, trucks and external "
+        "stations included, per employee)",
 }
 
 
@@ -358,7 +367,9 @@ def check_alternative(dom, index, directory, zones):
 
 def check_page(dom, page_html):
     expected = ['Productions and attractions by purpose, balanced',
-                'Change of productions by purpose against XY 35A (area XY)',
+                'Change of productions by purpose against XY 35A (balanced)',
+                'Change of attractions by purpose against XY 35A (balanced)',
+                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A',
                 'Balance factors by purpose',
                 'Households by autos and workers, without children',
                 'Households by autos and workers, with children',
@@ -416,6 +427,16 @@ def check_screenshot(path):
     check(not outside, 'drawn outside the page column at 1280 pixels (half scale), first at %r' % (outside[:3],))
 
 
+def check_maps(dom, layer, alternatives):
+    """Every map draws every zone of the layer once, each shape with its title."""
+    with open(layer, encoding='utf-8') as f:
+        zones = sorted(feature['properties']['zone'] for feature in json.load(f)['features'])
+    # Productions, attractions and households of each alternative, and the change of the one pair.
+    same(len(dom.maps), 3 * alternatives + 1, 'the number of maps')
+    for m in dom.maps:
+        same(sorted(m['zones']), zones, 'the zones of the map "%s"' % m['title'])
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -438,8 +459,13 @@ def main():
         control = f.read().split('\n')
     with open(os.path.join(first, 'FIRST.CTL'), 'w', encoding='ascii', newline='') as f:
         f.write('\n'.join(control[:6] + ['99', '']))
+    # With a zone layer where the program can read one: the maps.
+    version = subprocess.run([binary, '--version'], stdout=subprocess.PIPE, check=True).stdout.decode()
+    layer = os.path.join(both, 'zones.geojson')
+    maps = 'Zone layers: built in' in version
     for directory, name in ((both, 'RUN.CTL'), (first, 'FIRST.CTL')):
-        run = subprocess.run([binary, '--export', 'out', name], cwd=directory, stdout=subprocess.PIPE,
+        extra = ['--zones', 'zones.geojson'] if maps and directory == both else []
+        run = subprocess.run([binary, '--export', 'out'] + extra + [name], cwd=directory, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, timeout=120, check=False)
         if run.returncode != 0:
             print('FAILED: mirab65 %s ended with status %d: %s' % (name, run.returncode, run.stderr.decode()))
@@ -478,6 +504,8 @@ def main():
         percent = ('+' if diff > 0 else '') + '{:,.1f}'.format(100.0 * diff / base[k]) if base[k] else 'n/a'
         same(dom.row(change, purpose), [n(base[k]), n(later[k]), ('+' if diff > 0 else '') + n(diff), percent],
              'change of ' + purpose)
+    if maps:
+        check_maps(dom, layer, len(ALTERNATIVES))
     check_screenshot(small)
     check(os.path.getsize(shot) > 200000, 'the screenshot is nearly blank')
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -272,7 +273,9 @@ TEST(SummaryPage, EveryChartHasItsNumbersInATableUnderIt) {
   Page p(run_of({a, b}));
   EXPECT_EQ(p.chart_titles(), (std::vector<std::string>{
                                   "Productions and attractions by purpose, balanced",
-                                  "Change of productions by purpose against XY 35A (area XY)",
+                                  "Change of productions by purpose against XY 35A (balanced)",
+                                  "Change of attractions by purpose against XY 35A (balanced)",
+                                  "Internal zones with the largest changes of trip ends, XY 40B against XY 35A",
                                   "Balance factors by purpose",
                                   "Households by autos and workers, without children",
                                   "Households by autos and workers, with children",
@@ -332,7 +335,7 @@ TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCo
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2), alternative("XY", "40B", 14, 3)},
        {"XY 35A", "AB 35A", "XY 40B"},
        {"Area XY: against XY 35A"},
-       "AB 35A is the run's only alternative of this area"},
+       "the run's only alternative of area AB: nothing to compare it with"},
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2)}, {"XY 35A", "AB 35A"}, {}, "No two alternatives"},
   };
   for (const Case& c : cases) {
@@ -365,12 +368,57 @@ TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCo
   }
 }
 
+// Three alternatives against one base: bars of each in a fill of its own, attractions beside
+// productions, the inputs' change beside the trips', the zones that changed most. A baseline's
+// alternative without zone inputs says so, and the baseline's notes are shown.
+TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
+  AlternativeResults base = alternative("XY", "35A", 12, 1), c = alternative("XY", "45C", 12, 3);
+  c.zones[4].productions[1] += 5000;  // zone 5 changes most
+  c.zones[4].households += 40;
+  Page p(run_of({base, alternative("XY", "40B", 12, 2), c}));
+  for (const char* end : {"productions", "attractions"}) {
+    const std::string title = std::string("Change of ") + end + " by purpose against XY 35A (balanced)";
+    const Element* svg = nullptr;
+    for (const Element* e : p.all("svg"))
+      if (e->attr("aria-label") == title) svg = e;
+    ASSERT_NE(svg, nullptr) << title;
+    std::set<std::string> fills;
+    for (const Element* r : p.all("rect"))
+      if (p.inside(*r, *svg) && r->text.rfind("HBW, ", 0) == 0) fills.insert(r->attr("fill"));
+    EXPECT_EQ(fills.size(), 2u) << title;
+  }
+  EXPECT_EQ(p.row("Attractions by purpose (trip ends per day) and their change against XY 35A", "HBW"),
+            (std::vector<std::string>{"1,241", "2,241", "+1,000", "+80.6", "3,241", "+2,000", "+161.2"}));
+  EXPECT_EQ(p.row("Inputs and trip ends of the internal zones: XY 45C against XY 35A", "households"),
+            (std::vector<std::string>{n(12 * 100 + 78), n(12 * 100 + 78 + 40), "+40", "+" + n(100.0 * 40 / 1278, 1)}));
+  EXPECT_EQ(p.row("Zones with the largest changes of trip ends, XY 45C against XY 35A", "zone 5").at(2), "+" + n(5000 + 156));
+
+  RunSummary against = run_of({alternative("XY", "35A", 12, 1)});
+  against.has_baseline = true;
+  against.baseline.shown = "earlier";
+  against.baseline.alternatives = {alternative("AB", "30A", 12, 1)};
+  against.baseline.has_inputs = {false};
+  against.baseline.notes = {"The baseline was written by mirab65 0.9."};
+  Page b(against);
+  EXPECT_TRUE(b.has_text("a", "Against the baseline's AB 30A"));
+  EXPECT_TRUE(b.has_text("p", "The baseline was written by mirab65 0.9."));
+  EXPECT_EQ(b.row("Alternatives and their bases", "XY 35A"),
+            (std::vector<std::string>{"the baseline's AB 30A", "the baseline's only alternative (it has none of area XY)"}));
+  EXPECT_EQ(b.row("Inputs and trip ends of the internal zones: XY 35A against the baseline's AB 30A", "households"),
+            (std::vector<std::string>{"not known", n(1278), "", ""}));
+}
+
 TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd) {
   RunSummary stopped = run_of({alternative("XY", "35A", 12, 1)});
   stopped.exit_status = 2;
   stopped.ended = "the run stopped (exit status 2): ZDATA1B.40B:7: columns 13-18: 'l2' is not a whole number";
+  stopped.stopped_at = "XY 40B";
+  stopped.stop_message = {"mirab65: ZDATA1B.40B:7: columns 13-18: 'l2' is not a whole number"};
+  stopped.control = {{"XY", "35A", "completed", {}}, {"XY", "40B", "stopped", {}}, {"XY", "45C", "not run", {}}};
   Page p(stopped);
-  EXPECT_TRUE(p.has_text("div", "The run did not complete. " + stopped.ended));
+  EXPECT_TRUE(p.has_text("div", "The run did not complete. Alternative XY 40B stopped (exit status 2). Its message:"));
+  EXPECT_TRUE(p.has_text("pre", stopped.stop_message[0]));
+  EXPECT_TRUE(p.has_text("td", "not run: the run stopped before it"));
   EXPECT_TRUE(p.has_text("div", "This page shows the 1 alternative that ran to the end"));
   EXPECT_EQ(p.all("svg").size(), 10u);
 
@@ -378,8 +426,36 @@ TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd
   Page none(stopped);
   EXPECT_TRUE(none.has_text("div", "No alternative ran to the end"));
   EXPECT_TRUE(none.all("svg").empty());
-  EXPECT_EQ(none.all("section").size(), 2u) << "the run and the input check only";
+  EXPECT_EQ(none.all("section").size(), 3u) << "the run, the input check and the school data errors only";
   EXPECT_TRUE(none.has_text("td", stopped.ended));
+}
+
+TEST(SummaryPage, SchoolErrorsWithTheirZonesAndPersonTripsBesideTheStatisticsPageFigure) {
+  RunSummary run = run_of({alternative("XY", "35A", 12, 1), alternative("XY", "40B", 12, 2)});
+  run.run_id = "20261214T231500Z-3f9a0c1d2e4b5a69";
+  run.control = {{"XY", "35A", "completed", {}},
+                 {"XY", "40B", "completed", {{"SCHOOLXY.ERR", 7, 31, "ZONE 7 SCHOOL 31 NOT IN SCHOOL FILE"},
+                                             {"SCHOOLXY.ERR", 9, 0, "ZONE 9 HAS NO GRADE SCHOOL"}}}};
+  run.alternatives[0].statistics.internal_person_trips_per_household = 8.254;
+  Page p(run);
+  EXPECT_TRUE(p.has_text("td", run.run_id));
+  const std::string caption = "Alternative XY 40B: 2 errors in SCHOOLXY.ERR";
+  EXPECT_EQ(p.row(caption, "7"), (std::vector<std::string>{"31", "ZONE 7 SCHOOL 31 NOT IN SCHOOL FILE"}));
+  EXPECT_EQ(p.row(caption, "9"), (std::vector<std::string>{"0", "ZONE 9 HAS NO GRADE SCHOOL"}));
+  EXPECT_FALSE(p.has_text("caption", "Alternative XY 35A:"));
+  EXPECT_EQ(p.row("Alternatives of the run control file", "XY 40B"), (std::vector<std::string>{"ran to the end", "2"}));
+
+  // The statistics page's label, with what it counts, and the figure the label suggests.
+  const std::string figures = "Key figures by alternative";
+  EXPECT_EQ(p.row(figures, "internal person trips per household (the statistics page's label: all productions, "
+                           "trucks and external stations included, per household)")[0],
+            "8.86");
+  EXPECT_EQ(p.row(figures, "person trips of internal zones per household (productions of the person purposes HBW "
+                           "to AIRP of the internal zones, trucks left out, per household)")[0],
+            "8.25");
+
+  run.control[1].school_errors.clear();
+  EXPECT_TRUE(Page(run).has_text("p", "listed no errors"));
 }
 
 TEST(SummaryPage, InputCheckFindingsWithFileAndLine) {
@@ -391,6 +467,10 @@ TEST(SummaryPage, InputCheckFindingsWithFileAndLine) {
   Page p(run);
   const std::string caption = "Findings of the input checker";
   EXPECT_TRUE(p.has_text("p", "found 15 things in the inputs"));
+  // The findings say what the run does with them, stopping included: the section never says that
+  // the run does not stop for them.
+  EXPECT_TRUE(p.has_text("p", "some stop it"));
+  EXPECT_FALSE(p.has_text("section", "does not stop for"));
   EXPECT_EQ(p.row(caption, "ZDATA1B.35A"), (std::vector<std::string>{"12", "columns 7-12: a tab, read as one blank"}));
   EXPECT_TRUE(p.has_text("td", "13 more lines with a tab (13 findings)"));
   EXPECT_EQ(p.row(caption, "run control"),

@@ -244,6 +244,7 @@ struct Options {
   uint64_t seed = 1;
   bool unsorted = false;
   std::filesystem::path dir;
+  std::filesystem::path zone_layer;  // --zone-layer: a GeoJSON of the internal zones' polygons; empty: none
 };
 
 struct Zone {
@@ -690,11 +691,46 @@ class Region {
   std::vector<Zone> zones_;
 };
 
+// The internal zones as a GeoJSON layer (longitude and latitude): a grid of about square cells,
+// zone 1 at the north-west corner, row by row, whose inner corners are moved a little (the same
+// corner for every cell that shares it), so that neighbours share their edges exactly.
+void write_zone_layer(const std::filesystem::path& file, int zones) {
+  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(zones))));
+  const int rows = (zones + columns - 1) / columns;
+  const double step = 0.01;
+  auto corner = [&](int c, int r, double& lon, double& lat) {
+    lon = 10.0 + c * step;
+    lat = 50.0 - r * step;
+    if (c > 0 && c < columns && r > 0 && r < rows) {
+      const uint64_t h = (static_cast<uint64_t>(c) * 73856093u) ^ (static_cast<uint64_t>(r) * 19349663u);
+      lon += step * 0.3 * (static_cast<double>(h % 1000) / 1000 - 0.5);
+      lat += step * 0.3 * (static_cast<double>((h / 1000) % 1000) / 1000 - 0.5);
+    }
+  };
+  std::FILE* f = std::fopen(file.string().c_str(), "wb");
+  if (!f) fail("cannot create " + file.string());
+  std::fprintf(f, "{\"type\":\"FeatureCollection\",\"features\":[\n");
+  for (int z = 1; z <= zones; ++z) {
+    const int c = (z - 1) % columns, r = (z - 1) / columns;
+    const int at[5][2] = {{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}, {c, r}};
+    std::fprintf(f, "{\"type\":\"Feature\",\"properties\":{\"zone\":%d},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[", z);
+    for (int k = 0; k < 5; ++k) {
+      double lon = 0, lat = 0;
+      corner(at[k][0], at[k][1], lon, lat);
+      std::fprintf(f, "%s[%.6f,%.6f]", k ? "," : "", lon, lat);
+    }
+    std::fprintf(f, "]]}}%s\n", z < zones ? "," : "");
+  }
+  std::fprintf(f, "]}\n");
+  if (std::fclose(f) != 0) fail("cannot write " + file.string());
+}
+
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: mkregion --zones N --stations S --refzones R --seed K [--unsorted] DIR\n"
+               "usage: mkregion --zones N --stations S --refzones R --seed K [--unsorted] [--zone-layer FILE] DIR\n"
                "  N internal zones (1-5000), S external stations (0-200, N + S <= 5000),\n"
-               "  R reference zones (1-4000); writes the input files of alternative XY 35A into DIR\n");
+               "  R reference zones (1-4000); writes the input files of alternative XY 35A into DIR,\n"
+               "  and with --zone-layer a GeoJSON of the internal zones' polygons into FILE\n");
   std::exit(2);
 }
 
@@ -729,6 +765,8 @@ int main(int argc, char** argv) {
       have_refs = true;
     } else if (a == "--seed") {
       o.seed = static_cast<uint64_t>(number(value(), 0, 2147483647, "--seed"));
+    } else if (a == "--zone-layer") {
+      o.zone_layer = value();
     } else if (a == "--unsorted") {
       o.unsorted = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -748,5 +786,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(o.dir, ec);
   if (ec) fail("cannot create " + o.dir.string() + ": " + ec.message());
   Region(o).write();
+  if (!o.zone_layer.empty()) write_zone_layer(o.zone_layer, o.zones);
   return 0;
 }

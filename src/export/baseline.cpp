@@ -1,0 +1,223 @@
+// An earlier run's export directory read back as the base of a comparison (--baseline): which
+// alternatives it holds from its manifest, their zones' balanced trip ends and inputs from their
+// CSV tables, which hold the exact whole numbers of the legacy files.
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "base/errors.h"
+#include "export/comparison.h"
+#include "export/csv_file.h"
+#include "platform/platform.h"
+
+#if MIRAB65_HAVE_JSON
+#include <nlohmann/json.hpp>
+#endif
+
+namespace mirab65::exports {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& dir, const std::string& name, const std::string& shown) {
+  std::ifstream in(dir / platform::path_of(name), std::ios::binary);
+  if (!in) throw Diagnostic(shown + "/" + name + ": cannot read the baseline's file");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The rows of a CSV table of the exports, each split at its commas (no field of these tables
+// needs quotes); lines end with CR LF or LF.
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pos = end + 1;
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+      const size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+// One of the baseline's tables: its rows after a header that begins with `columns`.
+class BaselineTable {
+ public:
+  BaselineTable(const fs::path& dir, const std::string& name, const std::string& shown,
+                const std::vector<std::string>& columns)
+      : where_(shown + "/" + name), rows_(csv_rows(read_text(dir, name, shown))) {
+    if (rows_.empty() || rows_[0].size() < columns.size() ||
+        !std::equal(columns.begin(), columns.end(), rows_[0].begin()))
+      throw Diagnostic(where_ + ": not a table of the exports (its header is not '" + columns.front() + ",...')");
+  }
+  size_t size() const { return rows_.size() - 1; }
+  // Field `column` of row `row` (from 0, after the header) as a whole number.
+  long long number(size_t row, size_t column) const {
+    const std::string& text = field(row, column);
+    long long v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty()) fault(row, "'" + text + "' is not a whole number");
+    return v;
+  }
+  const std::string& field(size_t row, size_t column) const {
+    if (column >= rows_[row + 1].size()) fault(row, "too few fields");
+    return rows_[row + 1][column];
+  }
+  [[noreturn]] void fault(size_t row, const std::string& what) const {
+    throw Diagnostic(where_ + ":" + std::to_string(row + 2) + ": " + what);
+  }
+
+ private:
+  std::string where_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+std::vector<std::string> trip_end_columns() {
+  std::vector<std::string> columns{"zone", "kind", "area_type"};
+  for (int k = 1; k <= 12; ++k) {
+    columns.push_back(lower_code(k) + "_productions");
+    columns.push_back(lower_code(k) + "_attractions");
+  }
+  return columns;
+}
+
+// The zones of an alternative from its trip ends: zones 1 to ZONESA in order.
+void read_trip_ends(const fs::path& dir, const std::string& shown, AlternativeResults& a) {
+  const BaselineTable t(dir, export_name(a.area, a.yralt, "trip_ends.csv"), shown, trip_end_columns());
+  for (size_t row = 0; row < t.size(); ++row) {
+    ZoneResult z;
+    z.zone = static_cast<int>(t.number(row, 0));
+    if (z.zone != static_cast<int>(row) + 1) t.fault(row, "zone " + std::to_string(row + 1) + " expected");
+    z.station = t.field(row, 1) == "station";
+    if (!z.station) {
+      z.area_type = static_cast<int>(t.number(row, 2));
+      a.zonesi = z.zone;
+    }
+    for (size_t k = 1; k <= 12; ++k) {
+      z.productions[k] = static_cast<int>(t.number(row, 1 + 2 * k));
+      z.attractions[k] = static_cast<int>(t.number(row, 2 + 2 * k));
+      a.balanced_productions[k] += z.productions[k];
+      a.balanced_attractions[k] += z.attractions[k];
+    }
+    a.zones.push_back(z);
+  }
+  a.zonesa = static_cast<int>(a.zones.size());
+  if (a.zones.empty()) t.fault(0, "no zones");
+}
+
+// The zones' inputs, when the alternative's export has them.
+bool read_zone_inputs(const fs::path& dir, const std::string& shown, AlternativeResults& a) {
+  const std::string name = export_name(a.area, a.yralt, "zone_inputs.csv");
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / platform::path_of(name), ec)) return false;
+  const BaselineTable t(dir, name, shown, {"zone", "households", "persons", "workers", "vehicles", "employment"});
+  for (size_t row = 0; row < t.size(); ++row) {
+    const long long zone = t.number(row, 0);
+    if (zone < 1 || zone > a.zonesi) t.fault(row, "zone " + std::to_string(zone) + " is not an internal zone of the trip ends");
+    ZoneResult& z = a.zones[static_cast<size_t>(zone) - 1];
+    z.households = t.number(row, 1);
+    z.persons = t.number(row, 2);
+    z.workers = t.number(row, 3);
+    z.vehicles = t.number(row, 4);
+    z.employment = t.number(row, 5);
+  }
+  return true;
+}
+
+// The alternatives (area, yralt) the directory holds complete, from its manifest.
+std::vector<std::pair<std::string, std::string>> listed_alternatives(const fs::path& dir, const std::string& shown,
+                                                                     Baseline& b) {
+  std::vector<std::pair<std::string, std::string>> listed;
+#if MIRAB65_HAVE_JSON
+  const std::string where = shown + "/manifest.json";
+  nlohmann::json m;
+  try {
+    m = nlohmann::json::parse(read_text(dir, "manifest.json", shown));
+    b.program = m.value("program", std::string());
+    const bool stopped = !m.value("stop", nlohmann::json()).is_null() || m.value("exit_status", 0) != 0;
+    b.stopped = stopped;
+    std::vector<std::string> files;
+    for (const auto& f : m.at("files")) files.push_back(f.at("path").get<std::string>());
+    for (const auto& a : m.at("alternatives")) {
+      const std::string area = a.at("area").get<std::string>(), yralt = a.at("yralt").get<std::string>();
+      if (a.value("status", std::string()) != "completed") continue;
+      if (std::find(files.begin(), files.end(), export_name(area, yralt, "trip_ends.csv")) == files.end()) {
+        b.notes.push_back("The baseline's alternative " + area + " " + yralt + " has no trip ends in " + shown +
+                          ": it is left out.");
+        continue;
+      }
+      listed.push_back({area, yralt});
+    }
+  } catch (const nlohmann::json::exception&) {
+    throw Diagnostic(where + ": not the manifest of an export directory");
+  }
+#else
+  (void)b;
+  throw Diagnostic(shown + "/manifest.json: this program was built without the JSON library and cannot read a "
+                   "baseline's manifest (see mirab65 --version)");
+#endif
+  return listed;
+}
+
+// Without a manifest: the alternatives whose trip ends the directory holds, by name.
+std::vector<std::pair<std::string, std::string>> named_alternatives(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> found;
+  const std::string suffix = "_trip_ends.csv";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() == 6 + suffix.size() && name[2] == '_' && name.compare(6, suffix.size(), suffix) == 0)
+      found.push_back({name.substr(0, 2), name.substr(3, 3)});
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+Baseline read_baseline(const fs::path& dir, const std::string& shown, const std::string& this_program) {
+  Baseline b;
+  b.shown = shown;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw Diagnostic(shown + ": the baseline is not a directory");
+  std::vector<std::pair<std::string, std::string>> listed;
+  if (fs::exists(dir / "manifest.json", ec)) {
+    listed = listed_alternatives(dir, shown, b);
+  } else {
+    listed = named_alternatives(dir);
+    b.notes.push_back("The baseline " + shown + " has no manifest.json: its alternatives are taken from the names of "
+                      "its trip-end files.");
+  }
+  for (const auto& [area, yralt] : listed) {
+    AlternativeResults a;
+    a.area = area;
+    a.yralt = yralt;
+    a.program = b.program;
+    read_trip_ends(dir, shown, a);
+    const bool inputs = read_zone_inputs(dir, shown, a);
+    if (!inputs)
+      b.notes.push_back("The baseline's alternative " + area + " " + yralt +
+                        " has no zone inputs (zone_inputs.csv): the change of the inputs is not known.");
+    b.alternatives.push_back(std::move(a));
+    b.has_inputs.push_back(inputs);
+  }
+  if (!b.program.empty() && b.program != this_program)
+    b.notes.push_back("The baseline was written by " + b.program + ", this run by " + this_program +
+                      ": a change may come from the program as well as from the inputs.");
+  if (b.stopped)
+    b.notes.push_back("The run that wrote the baseline did not complete: only its completed alternatives are compared.");
+  return b;
+}
+
+}  // namespace mirab65::exports

@@ -1,0 +1,75 @@
+// The export directory of a run (--export DIR): its files written under temporary names and
+// renamed when complete, what earlier runs of the program wrote there and this run does not
+// removed, and the manifest written last.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "export/manifest.h"
+
+namespace mirab65::exports {
+
+// A run id: the UTC date and time and 64 random bits, "20261214T231500Z-3f9a0c1d2e4b5a69".
+std::string new_run_id();
+
+// The prefix of every temporary name in an export directory: a file under it is part of a file
+// that a run had not finished, and the next run removes it.
+inline constexpr const char* kTemporaryPrefix = ".mirab65-tmp-";
+// The prefix of the list of the files a run has renamed to their names so far; removed once its
+// manifest is written, and read by the next run where a killed run left it.
+inline constexpr const char* kListPrefix = ".mirab65-run-";
+
+class ExportDirectory {
+ public:
+  // Makes the directory where it is missing, notes the files that earlier runs listed there (in
+  // their manifest, or in the list of a run killed before its manifest), and removes the
+  // temporary files that a killed run left. A directory that cannot be made is a Diagnostic; a
+  // manifest that cannot be read leaves a warning() and lists nothing.
+  ExportDirectory(std::filesystem::path dir, std::string run_id);
+  ExportDirectory(const ExportDirectory&) = delete;
+  ExportDirectory& operator=(const ExportDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return dir_; }
+  const std::string& run_id() const { return run_id_; }
+
+  // The name under which the file `name` is written until it is complete.
+  std::string temporary(const std::string& name) const;
+  // The file `name` is complete under its temporary name: its size and SHA-256. Reads the file
+  // on the calling thread (any thread).
+  ManifestFile seal(const std::string& name) const;
+  // Renames sealed files to their names: each noted in the run's list before it is renamed, so
+  // that a run killed after the rename still has it listed. A file that cannot take its name is a
+  // Diagnostic naming it.
+  void commit(const std::vector<ManifestFile>& files);
+  // Removes the temporary file of `name` where it is there.
+  void discard(const std::string& name) const noexcept;
+
+  // The files this run has renamed to their names, in that order.
+  const std::vector<ManifestFile>& written() const { return written_; }
+  // What went wrong with the manifest of an earlier run, for a warning; empty when nothing did.
+  const std::string& warning() const { return warning_; }
+  // The files that earlier runs listed, by name.
+  const std::set<std::string>& earlier() const { return earlier_; }
+
+  // The end of the run: every file that an earlier run listed and this run did not write is
+  // removed, then `m` is written as the manifest with `files` = written(), then the lists of
+  // earlier runs and of this one are removed. A manifest that cannot be written is a Diagnostic.
+  void close(Manifest m);
+  // The end of a writing without a manifest: this run's list is removed, nothing else.
+  void close_without_manifest() noexcept;
+
+ private:
+  void note(const std::string& name);
+  std::filesystem::path dir_;
+  std::string run_id_;
+  std::set<std::string> earlier_;                   // names that earlier runs wrote
+  std::vector<std::filesystem::path> earlier_lists_;  // the lists of killed runs, removed at the end
+  std::vector<ManifestFile> written_;
+  std::string warning_;
+  bool listed_ = false;  // this run's list is begun
+};
+
+}  // namespace mirab65::exports

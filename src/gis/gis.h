@@ -1,0 +1,68 @@
+// Zone layers (--zones): the internal zones' polygons read from a shapefile, GeoPackage or GeoJSON
+// with GDAL, drawn as inline SVG maps of values by zone, and an alternative's trip ends written
+// as a GeoPackage. Built with GDAL where the build found it; elsewhere reading a layer is a
+// Diagnostic and the maps are left out.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "export/results.h"
+
+namespace mirab65::gis {
+
+// True when the program was built with GDAL and so can read zone layers and write GeoPackages.
+bool available();
+
+struct Point {
+  double x = 0, y = 0;
+};
+using Ring = std::vector<Point>;
+using Polygon = std::vector<Ring>;  // the outer ring, then its holes
+
+// The zones of a layer: each zone number with its polygons (a zone of several features, or of a
+// multipolygon, has several), in the layer's coordinates.
+struct ZoneLayer {
+  std::string shown;        // the layer as the command line gave it
+  std::string field;        // the attribute the zone numbers came from, as the layer spells it
+  std::string srs_wkt;      // the layer's spatial reference; empty when it has none
+  bool geographic = false;  // longitude and latitude: drawn with the longitudes shortened
+  std::map<int, std::vector<Polygon>> zones;
+  int without_zone = 0;     // features whose zone field is empty or not a whole number, left out
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
+// Reads the layer at `path` (`shown` as given): its first layer, the zone numbers from the
+// attribute named `field` (case ignored). A layer that cannot be read, or has no such field, is a
+// Diagnostic naming it.
+ZoneLayer read_zone_layer(const std::filesystem::path& path, const std::string& shown, const std::string& field);
+
+// The layer drawn once for all its maps: each zone's outline as SVG path data in a view box of
+// the drawing's resolution (simplified to it and rounded to whole units).
+struct Drawing {
+  double width = 0, height = 0;  // the view box
+  double shown_width = 0;        // the width it is drawn at on the page, in CSS pixels
+  std::map<int, std::string> paths;
+};
+Drawing draw_layer(const ZoneLayer& layer);
+
+// A map of values by zone: each zone's shape filled by its class, with `data-zone` and a title
+// of its values; a legend of the classes. Sequential classes for counts, diverging ones (decrease,
+// none, increase) for changes.
+struct ZoneMap {
+  std::string id, title;
+  bool diverging = false;
+  std::map<int, double> values;       // by zone; a zone of the layer without a value is drawn blank
+  const std::map<int, std::string>* tips = nullptr;  // the title of each zone's shape (several maps share them)
+};
+std::string map_svg(const Drawing& drawing, const ZoneMap& map);
+
+// Writes `name` into `dir`: one feature per zone of the alternative that the layer has, its
+// polygons as a multipolygon in the layer's reference system, with the columns of trip_ends.csv.
+// A file that cannot be written is a Diagnostic naming it.
+void write_trip_ends_gpkg(const ZoneLayer& layer, const AlternativeResults& r, const std::filesystem::path& dir,
+                          const std::string& name);
+
+}  // namespace mirab65::gis
