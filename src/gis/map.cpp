@@ -54,8 +54,10 @@ std::string ring_path(const std::vector<Point>& projected) {
   }
   std::string d = "M" + std::to_string(points[0].first) + " " + std::to_string(points[0].second);
   for (size_t i = 1; i < points.size(); ++i) {
-    d += (i == 1 ? "l" : " ") + std::to_string(points[i].first - points[i - 1].first) + " " +
-         std::to_string(points[i].second - points[i - 1].second);
+    d += i == 1 ? 'l' : ' ';
+    d += std::to_string(points[i].first - points[i - 1].first);
+    d += ' ';
+    d += std::to_string(points[i].second - points[i - 1].second);
   }
   return d + "z";
 }

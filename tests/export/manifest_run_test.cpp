@@ -73,8 +73,9 @@ Json check_directory(const fs::path& out) {
   const std::string id = m.at("run_id");
   for (const Json& f : m.at("files")) {
     const std::string path = f.at("path");
-    if (path.size() > 13 && path.ends_with("_summary.json"))
+    if (path.size() > 13 && path.ends_with("_summary.json")) {
       EXPECT_EQ(Json::parse(read_file(out / path)).at("run_id"), id) << path;
+    }
   }
   EXPECT_NE(read_file(out / "summary.html").find(id), std::string::npos);
   return m;

@@ -121,7 +121,9 @@ TEST(FieldConversion, ReadBackOfAWrittenRealFieldAgreesWithWritingAndReading) {
     for (int total : {1, 3, 7, 97, 1000, 2999}) {
       const float f = static_cast<float>(count) * 100.0f / static_cast<float>(total);
       EXPECT_TRUE(check(f, 10, 2));
-      if (f > -99.99f && f < 999.99f) EXPECT_TRUE(check(f, 6, 2));
+      if (f > -99.99f && f < 999.99f) {
+        EXPECT_TRUE(check(f, 6, 2));
+      }
     }
   for (int n = 0; n < 200000; ++n) {
     uint32_t bits = rng();
