@@ -77,14 +77,21 @@ void balance_factors(State& s) {
   throw Diagnostic("zone " + std::to_string(zone) + ", purpose " + std::to_string(purpose) + ": " + d.what());
 }
 
+// The whole trip ends of the zone in hand, by purpose 1-12: what its records of the production
+// and attraction files and its listing line hold.
+struct ZoneEnds {
+  Table<int, 1> IPRO{"IPRO", {{{1, 12}}}};  // balanced productions
+  Table<int, 1> IATT{"IATT", {{{1, 12}}}};  // balanced attractions
+};
+
 // External stations pass through unscaled, truncated, and count in the unbalanced totals.
-void station_trip_ends(State& s, int i) {
+void station_trip_ends(State& s, int i, ZoneEnds& e) {
   BalanceTables& b = s.bal;
   const PassTables& t = s.pass;
   for (int k = 1; k <= 12; ++k) {
     try {
-      b.IPRO(k) = whole(t.PX(i, k), "a station production");
-      b.IATT(k) = whole(t.AX(i, k), "a station attraction");
+      e.IPRO(k) = whole(t.PX(i, k), "a station production");
+      e.IATT(k) = whole(t.AX(i, k), "a station attraction");
     } catch (const Diagnostic& d) {
       trip_end_error(i, k, d);
     }
@@ -95,7 +102,7 @@ void station_trip_ends(State& s, int i) {
 
 // An internal zone's trip ends, scaled by the balance factors, with the special generator trips
 // added after scaling; a negative one ends the run.
-void internal_trip_ends(State& s, int i) {
+void internal_trip_ends(State& s, int i, ZoneEnds& e) {
   BalanceTables& b = s.bal;
   const PassTables& t = s.pass;
   for (int k = 1; k <= 12; ++k) {
@@ -104,34 +111,34 @@ void internal_trip_ends(State& s, int i) {
       switch (k) {
         case 4:
         case 5:
-          b.IPRO(k) = whole_trips(px * b.BALF(k));
-          b.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
+          e.IPRO(k) = whole_trips(px * b.BALF(k));
+          e.IATT(k) = whole(ax + 0.5 + gena, "a balanced trip end");
           break;
         case 7:
         case 8:
-          b.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
-          b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+          e.IPRO(k) = whole(b.BALFO(k - 6) * t.ORI(i, k - 6) + 0.5 + t.GENP(i, k), "a balanced trip end");
+          e.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
           break;
         case 10:
         case 11:
         case 12:
-          b.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
-          b.IPRO(k) = b.IATT(k);
+          e.IATT(k) = whole(ax * b.BALF(k) + 0.5 + gena, "a balanced trip end");
+          e.IPRO(k) = e.IATT(k);
           break;
         default:  // 1, 2, 3, 6, 9: productions are never balanced
-          b.IPRO(k) = whole_trips(px);
-          b.IATT(k) = whole_trips(ax * b.BALF(k) + gena);
+          e.IPRO(k) = whole_trips(px);
+          e.IATT(k) = whole_trips(ax * b.BALF(k) + gena);
       }
     } catch (const Diagnostic& d) {
       trip_end_error(i, k, d);
     }
   }
   for (int k = 1; k <= 12; ++k) {
-    if (b.IPRO(k) < 0) {
+    if (e.IPRO(k) < 0) {
       s.con.write(kNegativeProductions, {i, k});
       throw FatalStop{};
     }
-    if (b.IATT(k) < 0) {
+    if (e.IATT(k) < 0) {
       s.con.write(kNegativeAttractions, {i, k});
       throw FatalStop{};
     }
@@ -149,22 +156,23 @@ void write_zone_2(LineSink& file, const char* code, int zone, const Table<int, 1
 // listing, and the totals.
 void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& report) {
   BalanceTables& b = s.bal;
+  ZoneEnds e;
   for (int i = 1; i <= s.alt.ZONESA; ++i) {
-    if (i > s.alt.ZONESI) station_trip_ends(s, i);
-    else internal_trip_ends(s, i);
+    if (i > s.alt.ZONESI) station_trip_ends(s, i, e);
+    else internal_trip_ends(s, i, e);
     for (int k = 1; k <= 12; ++k) {
-      b.KAA(i, k) = b.IATT(k);
-      b.KPP(i, k) = b.IPRO(k);
+      b.KAA(i, k) = e.IATT(k);
+      b.KPP(i, k) = e.IPRO(k);
     }
-    write_zone(attrs, "GA", i, b.IATT);
-    write_zone(prods, "GP", i, b.IPRO);
-    write_zone_2(attrs, "GA", i, b.IATT);
-    write_zone_2(prods, "GP", i, b.IPRO);
+    write_zone(attrs, "GA", i, e.IATT);
+    write_zone(prods, "GP", i, e.IPRO);
+    write_zone_2(attrs, "GA", i, e.IATT);
+    write_zone_2(prods, "GP", i, e.IPRO);
     int line[13];
     for (int k = 1; k <= 12; ++k) {
-      add_int(b.ITOTP(k), b.IPRO(k), "ITOTP");
-      add_int(b.ITOTA(k), b.IATT(k), "ITOTA");
-      line[k] = b.IPRO(k);
+      add_int(b.ITOTP(k), e.IPRO(k), "ITOTP");
+      add_int(b.ITOTA(k), e.IATT(k), "ITOTA");
+      line[k] = e.IPRO(k);
     }
     if (i % 50 == 1) production_heading(report);
     zone_line(report, i, line);

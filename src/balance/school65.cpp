@@ -94,7 +94,6 @@ class SchoolStep {
     sc_.SCHROLL.fill(0);
     sc_.SCHTOT.fill(0);
     sc_.TROLL.fill(0);
-    sc_.D.fill(0);
     sc_.TRIPS.clear();
     sc_.ERRORS.clear();
     s_.run.SCHENR = 0;
@@ -259,7 +258,10 @@ class SchoolStep {
     Production p{};
     while (next_production(prods, production_record_, p)) {
       if (p.zone > s_.alt.ZONESI) break;  // the first external station
+      // The zone's public school trips and school zone by type, where computed.
       bool computed[4] = {false, false, false, false};
+      float P[4] = {0, 0, 0, 0};
+      int D[4] = {0, 0, 0, 0};
       for (int t = 1; t <= 3; ++t) {
         if (no_school_(p.zone, t)) continue;
         int s = find_school(t, p.zone);
@@ -275,20 +277,20 @@ class SchoolStep {
           err_.write(kAssignedElsewhere, {taz, t});
           keep(assigned_elsewhere(taz, t), p.zone, taz);
         } else {
-          sc_.P(t) = static_cast<float>(p.hbsch) * static_cast<float>(sc_.SCHROLL(t, s)) /
+          P[t] = static_cast<float>(p.hbsch) * static_cast<float>(sc_.SCHROLL(t, s)) /
                      static_cast<float>(sc_.SCHTOT(t, s));
-          sc_.D(t) = taz;
+          D[t] = taz;
           computed[t] = true;
         }
       }
       // A type whose trips were not computed for this zone gets no record.
       for (int t = 1; t <= 3; ++t) {
-        if (!computed[t] || std::trunc(sc_.P(t)) == 0.0f) continue;
+        if (!computed[t] || std::trunc(P[t]) == 0.0f) continue;
         placing([&] { return "zone " + std::to_string(p.zone); },
                 [&] {
-                  const int whole_trips = whole(sc_.P(t) + 0.5f, "a zone's school trips");
-                  trips.write(kTrip, {p.zone, sc_.D(t), 1, whole_trips});
-                  sc_.TRIPS.push_back({p.zone, sc_.D(t), t, whole_trips});
+                  const int whole_trips = whole(P[t] + 0.5f, "a zone's school trips");
+                  trips.write(kTrip, {p.zone, D[t], 1, whole_trips});
+                  sc_.TRIPS.push_back({p.zone, D[t], t, whole_trips});
                 });
       }
     }
@@ -297,7 +299,7 @@ class SchoolStep {
   State& s_;
   SchoolTables& sc_;
   OutputFile& err_;
-  Table<char, 2> no_school_{"DESG", {{{1, 5000}, {1, 3}}}};
+  Table<char, 2> no_school_{"DESG", {{{1, MAXZONES}, {1, 3}}}};
   SlotIndex index_[4];
   Record production_record_;  // the record buffer of the production file
   std::unordered_map<int, int> first_slot_[4];

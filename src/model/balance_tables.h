@@ -21,8 +21,6 @@ struct BalanceTables {
   Table<double, 1> ATOT{"ATOT", {{{1, 12}}}};    // unbalanced attraction totals: TOTA plus the stations' AX
   Table<int, 2> KAA{"KAA", {{{1, MAXZONES}, {1, 12}}}};  // balanced attractions of every zone
   Table<int, 2> KPP{"KPP", {{{1, MAXZONES}, {1, 12}}}};  // balanced productions of every zone
-  Table<int, 1> IPRO{"IPRO", {{{1, 12}}}};       // balanced productions of the zone in hand
-  Table<int, 1> IATT{"IATT", {{{1, 12}}}};       // balanced attractions of the zone in hand
   Table<int, 1> ITOTP{"ITOTP", {{{1, 12}}}};     // sum of the balanced productions over all zones
   Table<int, 1> ITOTA{"ITOTA", {{{1, 12}}}};     // sum of the balanced attractions over all zones
   Table<double, 1> TOTAI{"TOTAI", {{{1, 12}}}};  // ITOTA as reals, for the reports
@@ -37,8 +35,6 @@ struct SchoolTables {
   Table<int, 2> SCHTOT{"SCHTOT", {{{1, 3}, {1, 500}}}};    // HBSCH productions of the zones assigned to the slot
   Table<int, 3> SCHALLOC{"SCHALLOC", {{{1, 3}, {1, 500}, {1, 500}}}};  // the zones assigned to the slot
   Table<int, 1> TROLL{"TROLL", {{{1, 3}}}};  // public school enrollment by type
-  Table<float, 1> P{"P", {{{1, 3}}}};        // the zone in hand: its public school trips by type
-  Table<int, 1> D{"D", {{{1, 3}}}};          // the zone in hand: its school zone by type
   // The records of the public school trip table, in the order written, with their school type.
   struct Trip {
     int zone, school, type, trips;

@@ -191,14 +191,11 @@ TEST(SCHOOL65, SchoolThatNoZoneNamesGetsNoTripsAndNoMessage) {
 
 TEST(SCHOOL65, SchoolWithoutEnrollmentIsReportedOnceThenTakenAs100Trips) {
   // Zones 1-3 go to school 3, which has no enrollment. Zone 1 gets the message and no record
-  // (not even the trips left from an earlier zone); zones 2 and 3 get 100 trips over
-  // productions 10 + 30 + 60.
+  // (no trips of another zone); zones 2 and 3 get 100 trips over productions 10 + 30 + 60.
   SchoolCase c(3,
                {school_line({1, {3, 0, 0}, {0, 0, 0}}), school_line({2, {3, 0, 0}, {0, 0, 0}}),
                 school_line({3, {3, 0, 0}, {0, 0, 0}})},
                {{1, 10}, {2, 30}, {3, 60}});
-  c.s.school.P(1) = 55;  // left from an earlier alternative
-  c.s.school.D(1) = 9;
   c.run();
   EXPECT_EQ(c.trips(), (std::vector<std::string>{"    2    3  1     30", "    3    3  1     60"}));
   // The school zone is a 16-bit item: 7 columns.
