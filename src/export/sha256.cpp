@@ -9,6 +9,7 @@
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -69,8 +70,15 @@ __attribute__((target("sha,sse4.1"))) void blocks_with_sha_extensions(uint32_t* 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), state1);
 }
 
+// Asked of the processor itself (CPUID): leaf 7 EBX bit 29 is SHA, leaf 1 ECX bit 19 SSE4.1. Not
+// every compiler knows "sha" as a feature name of __builtin_cpu_supports.
 bool sha_extensions_present() {
-  static const bool present = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool present = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 19))) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 29)) != 0;
+  }();
   return present;
 }
 #else
