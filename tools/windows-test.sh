@@ -284,7 +284,9 @@ if [ "$err" != "${want_err%$'\n'}" ]; then
   ok=0
 fi
 python3 "$root/tools/compare_outputs.py" "$ref" "$dest" || ok=0
-exports_of() { (cd "$1" && ls | grep -v -e '\.omx$' -e '^summary\.html$'); }
+exports_of() { (cd "$1" && ls | grep -v -e '\.omx$' -e '^summary\.html$' -e '^manifest\.json$'); }
+# A file of the exports without what differs from run to run: the run's id.
+same_export() { cmp -s <(grep -v '"run_id"' "$1") <(grep -v '"run_id"' "$2"); }
 if [ "$(exports_of "$dest/out")" != "$(exports_of "$scratch/linux/export/out")" ] ||
    ! ls "$scratch/linux/export/out" | grep -q '\.omx$' || ls "$dest/out" | grep -q '\.omx$'; then
   echo "  the export files differ from the Linux build's:"
@@ -292,8 +294,21 @@ if [ "$(exports_of "$dest/out")" != "$(exports_of "$scratch/linux/export/out")" 
   ok=0
 fi
 for f in $(exports_of "$dest/out"); do
-  cmp -s "$dest/out/$f" "$scratch/linux/export/out/$f" || { echo "  out/$f differs from the Linux build's"; ok=0; }
+  same_export "$dest/out/$f" "$scratch/linux/export/out/$f" || { echo "  out/$f differs from the Linux build's"; ok=0; }
 done
+# The manifest lists exactly the files the run wrote, with their sizes (its ids, times and
+# digests differ from run to run and from the Linux build, which writes the OMX files too).
+python3 - "$dest/out" <<'PY' || ok=0
+import json, os, sys
+out = sys.argv[1]
+with open(os.path.join(out, "manifest.json"), encoding="utf-8") as f:
+    m = json.load(f)
+listed = {e["path"]: e["bytes"] for e in m["files"]}
+present = {n: os.path.getsize(os.path.join(out, n)) for n in os.listdir(out) if n != "manifest.json"}
+if listed != present or m["exit_status"] != 0 or m["stop"] is not None:
+    print("  manifest.json does not list the files of the run:", sorted(listed), sorted(present))
+    sys.exit(1)
+PY
 if [ "$ok" = 1 ]; then
   pass "--export: the files of the Linux build but the OMX files, one warning for each, legacy files unchanged"
 else
