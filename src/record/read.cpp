@@ -302,10 +302,14 @@ void RecordAccess::parse(const Layout& layout, const std::string_view* lines, si
       text = padded;
     }
     const int first_column = static_cast<int>(f.column) + 1;
+    // The usual fields are converted here; the others by the general conversions, which name
+    // any error.
     if (f.kind == Layout::Kind::Int) {
-      out.ints_[f.slot] = read_int_field(text, *here, first_column);
+      if (!plain_int(text.data(), text.size(), out.ints_[f.slot]))
+        out.ints_[f.slot] = read_int_field(text, *here, first_column);
     } else if (f.kind == Layout::Kind::Real) {
-      out.reals_[f.slot] = read_real_field(text, f.decimals, *here, first_column);
+      if (!quick_real(text, f.decimals, out.reals_[f.slot]))
+        out.reals_[f.slot] = read_real_field(text, f.decimals, *here, first_column);
     } else {
       std::string& t = out.texts_[f.slot];
       t.assign(text);
