@@ -86,6 +86,10 @@ inline char* put_digits(char* end, uint64_t u) {
 
 // An Iw field into the `width` blank columns at dst.
 inline char* put_int(char* dst, int64_t v, size_t width) {
+  if (static_cast<uint64_t>(v) < 10 && width > 0) {  // a single digit, the commonest value
+    dst[width - 1] = static_cast<char>('0' + v);
+    return dst + width;
+  }
   const bool negative = v < 0;
   const uint64_t u = negative ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   const size_t len = digit_count(u) + (negative ? 1 : 0);
