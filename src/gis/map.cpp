@@ -52,7 +52,11 @@ std::string ring_path(const std::vector<Point>& projected) {
     const std::pair<long, long> q{std::lround(projected[i].x), std::lround(projected[i].y)};
     points.push_back(q);
   }
-  std::string d = "M" + std::to_string(points[0].first) + " " + std::to_string(points[0].second);
+  // Built in steps: g++ 12 warns falsely (-Wrestrict) about "M" + std::string once inlined here.
+  std::string d = "M";
+  d += std::to_string(points[0].first);
+  d += ' ';
+  d += std::to_string(points[0].second);
   for (size_t i = 1; i < points.size(); ++i) {
     d += i == 1 ? 'l' : ' ';
     d += std::to_string(points[i].first - points[i - 1].first);
