@@ -242,6 +242,30 @@ TEST(InputChecker, TheExampleRegionHasNoFinding) {
   EXPECT_EQ(c.out, "mirab65: no findings in the inputs of RUN.CTL\n");
 }
 
+// The checker reads beside the run, but its warnings still come before anything the run writes:
+// on one stream, as on a terminal, the run with the checker is its warnings followed by the run
+// without it, whether the run completes, stops on the data or stops with a diagnostic.
+TEST(InputChecker, ItsWarningsComeFirstOnAStreamSharedWithTheConsole) {
+  const Edit cases[] = {
+      change_line("ZDATA1B.35A", 9, [](std::string& l) { l.replace(36, 6, "  9999"); }),
+      change_line("SCHOOL.35A", 3, [](std::string& l) { l.replace(4, 6, "     4"); }),
+      set_line("ZDATA1B.35A", 5, ""),
+      change_line("ZDATA1B.35A", 5, [](std::string& l) { l.replace(0, 6, "     6"); }),
+  };
+  for (const Edit& edit : cases) {
+    Region r;
+    edit(r);
+    const RunResult with = run_program(r.dir, {"RUN.CTL"});
+    const RunResult without = run_program(r.dir, {"--no-check", "RUN.CTL"});
+    ASSERT_GT(with.err.size(), without.err.size());
+    const std::string warnings = with.err.substr(0, with.err.size() - without.err.size());
+    const RunResult one = run_program(r.dir, {"RUN.CTL"}, true);
+    const RunResult plain = run_program(r.dir, {"--no-check", "RUN.CTL"}, true);
+    EXPECT_EQ(one.status, plain.status);
+    EXPECT_EQ(one.out, warnings + plain.out);
+  }
+}
+
 // Every line of a file changed by `change`.
 Edit every_line(const char* name, std::function<void(std::string&)> change, char type = 0) {
   return [=](const Region& r) {
