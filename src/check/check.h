@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace mirab65 {
+class ReferenceHandoff;
+}
+
 namespace mirab65::check {
 
 // One finding: where, and what was found and what the run will do with it.
@@ -40,6 +44,9 @@ struct CheckOptions {
   // Each reference-zone file (by far the largest input) scanned on a thread of its own while the
   // other files are checked; false where the checker itself runs beside the run.
   bool reference_threads = true;
+  // The run's own reading of a reference-zone file, taken in place of a scan of that file (which
+  // the checker makes itself where the run gives the reading up).
+  ReferenceHandoff* reference = nullptr;
 };
 
 // Reads every input of every alternative of the run control file `control` in `dir`, as the run

@@ -218,9 +218,14 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
   for (const Alternative& alt : alternatives) {
     const std::string name = file_name(alternative_files(alt.AREA, alt.YRALT).FSTP60);
     if (scans.count(name) || !platform::file_exists(dir, name)) continue;
-    const auto policy = options.reference_threads ? std::launch::async : std::launch::deferred;
-    scans[name] = std::async(policy, [&dir, name] {
+    const bool shared = options.reference && options.reference->file() == name;
+    const auto policy = options.reference_threads && !shared ? std::launch::async : std::launch::deferred;
+    scans[name] = std::async(policy, [&dir, name, &options, shared] {
                     try {
+                      if (shared) {
+                        const std::shared_ptr<const ReferenceRead> read = options.reference->taken().get();
+                        if (read && read->complete) return scan_reference_read(name, *read);
+                      }
                       return scan_reference_file(dir, name);
                     } catch (const Diagnostic& d) {
                       ReferenceScan failed;

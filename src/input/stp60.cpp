@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -253,7 +254,28 @@ struct FirstRead {
   SumsTable in_file_order = SumsTable(kMaxReference + 1);
 };
 
-void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f) {
+// What the input checker asks of a line, kept for it (see model/reference_read.h): for a line of
+// the expected form its number, whether it holds households and whether its last count runs on;
+// any other line as it is.
+void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool plain, const int32_t* counts) {
+  constexpr size_t kWidth = 30 + 10 * size_t{kCounts};
+  ReferenceRead::Line kept;
+  const bool tab = std::memchr(line.data(), '\t', std::min<size_t>(30, line.size())) != nullptr ||
+                   (line.size() > kWidth && std::memchr(line.data() + kWidth, '\t', line.size() - kWidth) != nullptr);
+  if (!plain || tab) {
+    r.otherwise.emplace(n, std::string(line));
+    r.lines.push_back(kept);
+    return;
+  }
+  kept.number = number;
+  int32_t any = 0;
+  for (int k = 0; k < kCounts; ++k) any |= counts[k];
+  kept.households = any != 0;
+  kept.runs_on = line.size() > kWidth && is_digit(line[kWidth]) && is_digit(line[kWidth - 1]);
+  r.lines.push_back(kept);
+}
+
+void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f, ReferenceRead* kept) {
   std::string_view line;
   std::string error;
   Record rec;
@@ -269,10 +291,13 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
       number = rec.i(0);
     } catch (const Diagnostic& d) {
       if (counted) throw;
+      if (kept) keep_line(*kept, n, line, 0, false, counts);
       f.unread.push_back({n, d.what()});
       continue;
     }
-    if (!read_counts(line, in, rec, counts, error)) f.unread.push_back({n, error});
+    const bool plain = read_plain_counts(line, counts);
+    if (!plain && !read_counts(line, in, rec, counts, error)) f.unread.push_back({n, error});
+    if (kept) keep_line(*kept, n, line, number, plain, counts);
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
@@ -390,8 +415,22 @@ void STP60(State& s) {
   work.seeds_held = true;
   static const auto targets = count_targets(count_cells());
 
+  // The checker beside the run takes this reading of the file in place of one of its own; where
+  // the reading stops short, it reads the file itself.
+  std::shared_ptr<ReferenceRead> kept;
+  ReferenceHandoff* handoff = s.reference_handoff && s.reference_handoff->wants(name) ? s.reference_handoff : nullptr;
+  if (handoff) kept = std::make_shared<ReferenceRead>();
   FirstRead f;
-  first_read(in, targets, f);
+  try {
+    first_read(in, targets, f, kept.get());
+  } catch (...) {
+    if (handoff) handoff->give(nullptr);
+    throw;
+  }
+  if (handoff) {
+    kept->complete = true;
+    handoff->give(std::move(kept));
+  }
   const Assembly a = assembly_order(f);
   const SumsTable in_scan_order = a.second_read ? second_read(in, targets, f, a) : SumsTable();
   write_seeds(f, a, in_scan_order, work.seeds);

@@ -150,6 +150,10 @@ class Extras {
     if (options.command_line.empty()) manifest_.command_line.insert(manifest_.command_line.end(), args.begin(), args.end());
   }
 
+  ~Extras() {
+    if (handoff_) handoff_->give(nullptr);  // a checker still waiting reads the file itself
+  }
+
   // Before anything else: the export directory is taken over (what a killed run left removed,
   // what earlier runs listed noted).
   void open(const State& s) {
@@ -173,10 +177,18 @@ class Extras {
     summary_.inputs_checked = options_.check;
     if (options_.check) {
       // The checker reads only inputs, which no step writes, and scans the reference-zone files
-      // itself rather than on a thread of its own: the run has the other core.
-      checker_ = std::async(std::launch::async, [dir = s.dir, control] {
+      // itself rather than on a thread of its own: the run has the other core. The first
+      // alternative's reference-zone file it takes from the run's own reading.
+      const std::vector<Alternative> alternatives = control_alternatives(s.dir, control);
+      if (!alternatives.empty()) {
+        const Alternative& first = alternatives.front();
+        handoff_.emplace(file_name(alternative_files(first.AREA, first.YRALT).FSTP60));
+        s.reference_handoff = &*handoff_;
+      }
+      check::CheckOptions options{.reference_threads = false, .reference = handoff_ ? &*handoff_ : nullptr};
+      checker_ = std::async(std::launch::async, [dir = s.dir, control, options] {
         platform::enable_flush_to_zero();
-        return check::check_inputs(dir, control, {.reference_threads = false});
+        return check::check_inputs(dir, control, options);
       });
     }
     if (!directory_) return;
@@ -217,6 +229,7 @@ class Extras {
   // The checker's findings on standard error, once it has ended (waiting for it), then the run's
   // console held meanwhile. Called before anything else goes to standard error; once only.
   void checked() {
+    if (handoff_) handoff_->give(nullptr);  // the checker reads the file itself if the run has not
     if (reported_) return;
     reported_ = true;
     if (checker_.valid()) {
@@ -425,7 +438,8 @@ class Extras {
   const RunOptions& options_;
   std::ostream& err_;
   HeldOutput* held_;  // the console, held while the checker runs; null where it is not held
-  std::future<check::Report> checker_;
+  std::optional<ReferenceHandoff> handoff_;  // the first reference-zone file, read by the run for the checker
+  std::future<check::Report> checker_;       // ended before the handoff goes
   bool reported_ = false;  // the checker's findings are written and the console let through
   check::Report report_;
   summary::RunSummary summary_;

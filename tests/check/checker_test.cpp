@@ -184,6 +184,10 @@ const std::vector<Slip>& slips() {
        change_line("ZDATA1B.35A", 12, [](std::string& l) { l.replace(6, 6, "   112"); }),
        {"ZDATA1B.35A:12: zone 12: reference zone 112 has no record in STP60XY.SYN: the zone takes the seed of "
         "reference zone 0 (the console says \"not in STP, reset to 0\"); check the number"}},
+      {"a digit after the last count of a reference record", change_line("STP60XY.SYN", 6, [](std::string& l) { l += "7"; }),
+       {"STP60XY.SYN:6: the last count (columns 1781-1790) runs on into column 1791"}},
+      {"a tab in the label of a reference record", change_line("STP60XY.SYN", 7, [](std::string& l) { l[10] = '\t'; }),
+       {"STP60XY.SYN:7: a tab in column 11"}},
       {"missing station between the internal zones and the last",
        [](const Region& r) { r.edit("ZDATA4B.35A", [](std::vector<std::string>& l) { l.erase(l.begin() + 3); }); },
        {"ZDATA4B.35A: 1 external station has no record (first: zone 38 of 37-39): it gets no trips"}},
@@ -231,6 +235,12 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
     for (size_t at; (at = own.find(dir)) != std::string::npos;) own.replace(at, dir.size(), other);
     EXPECT_TRUE(with.err.size() >= own.size() && with.err.compare(with.err.size() - own.size(), std::string::npos, own) == 0)
         << with.err;
+    // Beside the run, where it takes the reference-zone file from the run's own reading, the
+    // checker finds what it finds alone.
+    std::string alone_warnings;
+    for (const std::string& line : lf_lines(c.err))
+      if (line.rfind("mirab65: warning: ", 0) == 0) alone_warnings += line + "\n";
+    if (with.err.size() >= own.size()) EXPECT_EQ(with.err.substr(0, with.err.size() - own.size()), alone_warnings);
   }
 }
 
