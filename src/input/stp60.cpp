@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,7 @@ struct ReferenceRecord {
 // ends when the scan reaches the record, and not at all if it never does.
 struct Unread {
   long line;
-  std::string message;
+  Diagnostic fault;  // what the record reader found, with its file and line
 };
 
 // The 56 household counts of one reference number being summed, in one row of floats:
@@ -230,13 +231,14 @@ bool read_plain_counts(std::string_view line, int32_t* counts) {
 
 // The 176 counts of a record: the usual right-aligned numbers directly, anything else through
 // the record reader, which names any error (the counts are then zero).
-bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts, std::string& error) {
+bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts,
+                 std::optional<Diagnostic>& error) {
   if (read_plain_counts(line, counts)) return true;
   try {
     parse_record(layouts::reference_counts, line, rec, in.where());
   } catch (const Diagnostic& d) {
     std::fill(counts, counts + kCounts, 0);
-    error = d.what();
+    error = d;
     return false;
   }
   for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
@@ -277,7 +279,7 @@ void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool
 
 void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f, ReferenceRead* kept) {
   std::string_view line;
-  std::string error;
+  std::optional<Diagnostic> error;
   Record rec;
   int32_t counts[kCounts];
   long n = 0;
@@ -292,11 +294,11 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
     } catch (const Diagnostic& d) {
       if (counted) throw;
       if (kept) keep_line(*kept, n, line, 0, false, counts);
-      f.unread.push_back({n, d.what()});
+      f.unread.push_back({n, d});
       continue;
     }
     const bool plain = read_plain_counts(line, counts);
-    if (!plain && !read_counts(line, in, rec, counts, error)) f.unread.push_back({n, error});
+    if (!plain && !read_counts(line, in, rec, counts, error)) f.unread.push_back({n, *error});
     if (kept) keep_line(*kept, n, line, number, plain, counts);
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
@@ -354,7 +356,7 @@ SumsTable second_read(InputFile& in, const std::vector<CountTarget>& targets, co
   std::vector<int32_t> store(wanted.size() * kCounts);
   std::vector<size_t> slot(f.records.size(), 0);
   std::string_view line;
-  std::string error;
+  std::optional<Diagnostic> error;
   Record rec;
   in.rewind();
   long n = 0;
@@ -383,7 +385,7 @@ void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan
   auto reach = [&](long taken) {
     auto from = std::lower_bound(f.unread.begin(), f.unread.end(), next,
                                  [](const Unread& u, long l) { return u.line < l; });
-    if (from != f.unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
+    if (from != f.unread.end() && (taken < next || from->line <= taken)) throw from->fault;
     next = taken + 1;
   };
   Counts c;
