@@ -169,6 +169,8 @@ inline bool float_units(double v, int decimals, uint64_t& units, bool& negative)
   return true;
 }
 
+char* put_real_general(char* dst, double v, size_t width, int decimals);
+
 // An Fw.d field into the `width` blank columns at dst.
 char* put_real(char* dst, double v, size_t width, int decimals) {
   uint64_t units;
@@ -186,6 +188,11 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
     // Made from the right: the decimals, the point, the whole part, the sign.
     char* p = dst + width;
     size_t k = d;
+    if (k == 2) {  // the commonest: below 100, a pair of digits as it is
+      p -= 2;
+      std::memcpy(p, &kPairs[2 * fraction], 2);
+      k = 0;
+    }
     for (; k >= 2; k -= 2) {
       const auto r = static_cast<size_t>(fraction % 100);
       fraction /= 100;
@@ -198,6 +205,12 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
     if (negative) p[-1] = '-';
     return dst + width;
   }
+  return put_real_general(dst, v, width, decimals);
+}
+
+// An Fw.d field of a value that is no float, or too large for units of 64 bits, by the general
+// conversion; kept apart so that the usual field needs no room for its text.
+[[gnu::noinline]] char* put_real_general(char* dst, double v, size_t width, int decimals) {
   // Infinity and not-a-number fit no field.
   if (!std::isfinite(v)) return stars(dst, width);
   char buf[400];
