@@ -173,6 +173,17 @@ std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run,
   return (p.from_baseline ? "baseline:" : "") + table_name(*base);
 }
 
+std::vector<ManifestComparison> manifest_comparisons(const std::vector<AlternativeResults>& run,
+                                                     const std::vector<Pair>& pairs, const Baseline* baseline) {
+  std::vector<ManifestComparison> out;
+  for (const Pair& p : pairs) {
+    ManifestComparison c{table_name(run[p.alternative]), base_name(p, run, baseline), "", p.why};
+    if (!c.base.empty()) c.kind = p.from_baseline ? "baseline" : "run";
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
                    const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix) {
   write_trip_changes(run, pairs, baseline, dir, prefix + kTripChanges);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/manifest.h"
 #include "export/results.h"
 
 namespace mirab65::exports {
@@ -53,6 +54,11 @@ std::vector<Pair> pair_alternatives(const std::vector<AlternativeResults>& run, 
 const AlternativeResults* base_of(const Pair& p, const std::vector<AlternativeResults>& run, const Baseline* baseline);
 std::string table_name(const AlternativeResults& a);
 std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run, const Baseline* baseline);
+
+// The pairs as the manifest lists them: each alternative, its base as the tables name it, whether
+// the base is of this run or of the baseline, and how it was chosen or why there is none.
+std::vector<ManifestComparison> manifest_comparisons(const std::vector<AlternativeResults>& run,
+                                                     const std::vector<Pair>& pairs, const Baseline* baseline);
 
 // Writes changes_by_zone.csv and input_changes_by_zone.csv into `dir`, each name after `prefix`
 // (a temporary name's): one row per pair, zone, purpose and trip end; one row per pair and

@@ -248,6 +248,7 @@ class Extras {
     try {
       const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
       summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
+      manifest_.comparisons = exports::manifest_comparisons(summary_.alternatives, summary_.pairs, baseline);
       exports::write_changes(summary_.alternatives, summary_.pairs, baseline, directory_->path(),
                              directory_->temporary(""));
       const std::string page = "summary.html";

@@ -264,19 +264,23 @@ TEST(ExportManifest, ReadsBackWhatItWrites) {
   m.alternatives = {{"XY", "35A", "completed", {{"ZDATA1B.35A", 12, "a tab", 1}}, {{"SCHOOLXY.ERR", 7, 31, "NO SCHOOL"}}},
                     {"XY", "40B", "stopped", {}, {}},
                     {"X ", "45C", "not run", {}, {}}};
+  m.comparisons = {{"XY_35A", "", "", "the first alternative of area XY in the run: the base of the others"},
+                   {"XY_40B", "baseline:XY_35A", "baseline", "the baseline's alternative of the same area"}};
   m.inputs = {{"RUN.CTL", 194, std::string(64, 'a')}};
   m.files = {{"XY_35A_trip_ends.csv", 4614, std::string(64, 'b')}};
   const exports::Manifest back = exports::parse_manifest(exports::manifest_json(m), "m");
   EXPECT_EQ(exports::manifest_json(back), exports::manifest_json(m));
   EXPECT_EQ(back.alternatives[2].area, "X ");
   EXPECT_EQ(back.stop->message, m.stop->message);
+  EXPECT_EQ(back.comparisons[1].kind, "baseline");
 
   const Json j = Json::parse(exports::manifest_json(m));
   std::vector<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.push_back(key);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "command_line", "exit_status", "files", "finished", "inputs",
-                                            "program", "run_id", "started", "stop"}));
+  EXPECT_TRUE(j.at("comparisons")[0].at("base").is_null());
+  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "command_line", "comparisons", "exit_status", "files", "finished",
+                                            "inputs", "program", "run_id", "started", "stop"}));
 
   for (const std::string& bad : {std::string("{}"), std::string("not json"), std::string("{\"run_id\": 3}")})
     EXPECT_THROW(exports::parse_manifest(bad, "m"), Diagnostic) << bad;
