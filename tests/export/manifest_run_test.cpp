@@ -251,6 +251,41 @@ TEST(ExportManifest, KilledRunLeavesNoPartialFileAndTheNextRunCleansUp) {
   }
 }
 
+// A zone sent to a public school that has no enrollment: the school step lists the error in the
+// first alternative's error file, which the second alternative's replaces; the manifest keeps it
+// with that alternative, zone and school zone, and the page lists it.
+TEST(ExportManifest, SchoolDataErrorsStayWithTheirAlternative) {
+  TempDir dir;
+  testing::copy_example_region(dir.path());
+  std::string school = read_file(dir.path() / "SCHOOL.35A");
+  const size_t zone3 = school.find("\n   3     2") + 1;  // zone 3's grade school: zone 2, made zone 4 (none)
+  ASSERT_NE(zone3, 0u);
+  school.replace(zone3, 10, "   3     4");
+  dir.put("SCHOOL.35A", school);
+  fs::create_directory(dir.path() / "out");
+  dir.put(std::string("out/") + kUserFile, kUserText);
+  const RunResult r = testing::run_program(dir, {"--export", "out", "RUN.CTL"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path out = dir.path() / "out";
+  const Json m = check_directory(out);
+  const Json& alternatives = m.at("alternatives");
+  ASSERT_EQ(alternatives.size(), 2u);
+  EXPECT_EQ(alternatives[0].at("school_errors"),
+            (Json::array({{{"file", "SCHOOLXY.ERR"}, {"zone", 3}, {"school_zone", 4},
+                           {"message", " ENROLL 0 FOR SCHTAZ =       4"}}})));
+  EXPECT_EQ(alternatives[1].at("school_errors"), Json::array());
+  EXPECT_EQ(read_file(dir.path() / "SCHOOLXY.ERR").find("ENROLL"), std::string::npos) << "the second alternative's";
+  const std::string page = read_file(out / "summary.html");
+  const size_t section = page.find("<section id=\"school-errors\">");
+  ASSERT_NE(section, std::string::npos);
+  const std::string listed = page.substr(section, page.find("</section>", section) - section);
+  EXPECT_NE(listed.find("Alternative XY 35A: 1 error in SCHOOLXY.ERR"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("<th scope=\"row\" class=\"n\">3</th><td class=\"n\">4</td><td> ENROLL 0 FOR SCHTAZ =       4</td>"),
+            std::string::npos)
+      << listed;
+  EXPECT_EQ(listed.find("XY 40B"), std::string::npos) << listed;
+}
+
 // A manifest reads back into the fields it was written from; one of another form is refused.
 TEST(ExportManifest, ReadsBackWhatItWrites) {
   exports::Manifest m;
