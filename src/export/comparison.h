@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/manifest.h"
 #include "export/results.h"
+#include "export/sha256.h"
 
 namespace mirab65::exports {
 
@@ -65,7 +67,9 @@ std::vector<ManifestComparison> manifest_comparisons(const std::vector<Alternati
 // internal zone. A file that cannot be written is a Diagnostic naming it.
 inline constexpr const char* kTripChanges = "changes_by_zone.csv";
 inline constexpr const char* kInputChanges = "input_changes_by_zone.csv";
-void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                   const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix = "");
+// Returns the two files' sizes and digests, in that order.
+std::pair<FileDigest, FileDigest> write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
+                                                const Baseline* baseline, const std::filesystem::path& dir,
+                                                const std::string& prefix = "");
 
 }  // namespace mirab65::exports

@@ -86,11 +86,10 @@ void AlternativeWriter::stratified(const State& s) {
                                             schools = schools_.get_future()]() mutable {
     ThreadResult result;
     const std::filesystem::path& dir = dir_.path();
-    const auto seal = [&](std::string_view what) {
-      result.sealed.push_back(dir_.seal(export_name(tables.area, tables.yralt, what)));
+    const auto seal = [&](std::string_view what, const FileDigest& d) {
+      result.sealed.push_back(ExportDirectory::seal(export_name(tables.area, tables.yralt, what), d));
     };
-    write_households(tables, dir, households);
-    seal("households.csv");
+    seal("households.csv", write_households(tables, dir, households));
     std::unique_ptr<SchoolMatrices> matrices;
     if (!omx.empty())
       matrices = std::make_unique<SchoolMatrices>(tables.zonesa, dir, omx,
@@ -99,12 +98,10 @@ void AlternativeWriter::stratified(const State& s) {
     if (matrices) {
       matrices->write(tables, result.warnings);
       matrices.reset();
-      seal("school_trips.omx");
+      result.sealed.push_back(dir_.seal(export_name(tables.area, tables.yralt, "school_trips.omx")));
     }
-    write_school_trips(tables, dir, school_trips);
-    seal("school_trips.csv");
-    write_zero_auto(tables, dir, zero_auto);
-    seal("zero_auto.csv");
+    seal("school_trips.csv", write_school_trips(tables, dir, school_trips));
+    seal("zero_auto.csv", write_zero_auto(tables, dir, zero_auto));
     return result;
   });
 }
@@ -134,16 +131,14 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
   schools_assigned();  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   std::vector<ManifestFile> sealed;
-  write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"));
-  sealed.push_back(dir_.seal(name("trip_ends.csv")));
-  write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"));
-  sealed.push_back(dir_.seal(name("zone_inputs.csv")));
-  write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"));
-  sealed.push_back(dir_.seal(name("auto_ownership.csv")));
-  if (formats_.json) {
-    write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"));
-    sealed.push_back(dir_.seal(name("summary.json")));
-  }
+  sealed.push_back(ExportDirectory::seal(name("trip_ends.csv"), write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"))));
+  sealed.push_back(ExportDirectory::seal(name("zone_inputs.csv"),
+                                         write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"))));
+  sealed.push_back(ExportDirectory::seal(name("auto_ownership.csv"),
+                                         write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"))));
+  if (formats_.json)
+    sealed.push_back(ExportDirectory::seal(name("summary.json"),
+                                           write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"))));
   // The thread's files, once it is done; a diagnostic of its comes out of get().
   if (worker_.valid()) {
     ThreadResult thread = worker_.get();

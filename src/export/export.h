@@ -14,6 +14,7 @@
 #include "base/table.h"
 #include "export/directory.h"
 #include "export/results.h"
+#include "export/sha256.h"
 #include "model/alternative.h"
 #include "model/balance_tables.h"
 
@@ -121,14 +122,15 @@ void append_csv_field(std::string& row, std::string_view text);
 inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "middle", "high"};
 
 // The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
-// any file of that name); a file that cannot be written is a Diagnostic naming it.
-void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+// any file of that name) and returning its size and SHA-256, taken as it is written; a file that
+// cannot be written is a Diagnostic naming it.
+FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 // The inputs of every internal zone: households, persons, workers, vehicles, employment.
-void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
-void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
-void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-void write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 // The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
 // ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
 void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
@@ -151,7 +153,7 @@ class SchoolMatrices {
   std::unique_ptr<omx::SparseFile> file_;
 };
 // The JSON file (only where Formats::built_in().json).
-void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 
 // The summary as JSON text (lines end with LF here; the file's with CR LF). Empty when the
 // program was built without the JSON library.

@@ -249,12 +249,14 @@ class Extras {
       const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
       summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
       manifest_.comparisons = exports::manifest_comparisons(summary_.alternatives, summary_.pairs, baseline);
-      exports::write_changes(summary_.alternatives, summary_.pairs, baseline, directory_->path(),
-                             directory_->temporary(""));
+      const auto [trips, inputs] = exports::write_changes(summary_.alternatives, summary_.pairs, baseline,
+                                                          directory_->path(), directory_->temporary(""));
       const std::string page = "summary.html";
-      summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
-      directory_->commit({directory_->seal(exports::kTripChanges), directory_->seal(exports::kInputChanges),
-                          directory_->seal(page)});
+      const exports::FileDigest written =
+          summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
+      directory_->commit({exports::ExportDirectory::seal(exports::kTripChanges, trips),
+                          exports::ExportDirectory::seal(exports::kInputChanges, inputs),
+                          exports::ExportDirectory::seal(page, written)});
     } catch (const Diagnostic& d) {
       err_ << "mirab65: " << d.what() << '\n';
       if (status == 0) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "export/sha256.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -140,7 +141,7 @@ std::string page(const RunSummary& run) {
   return out;
 }
 
-void write_page(const RunSummary& run, const std::filesystem::path& file) {
+exports::FileDigest write_page(const RunSummary& run, const std::filesystem::path& file) {
   const std::string text = page(run);
   // Written under a temporary name and renamed, so that a failure leaves no part of a page.
   std::filesystem::path temporary = file;
@@ -160,6 +161,7 @@ void write_page(const RunSummary& run, const std::filesystem::path& file) {
     std::filesystem::remove(temporary, ec);
     throw Diagnostic(file.string() + ": cannot write the summary page");
   }
+  return exports::FileDigest{text.size(), exports::sha256_hex(text)};
 }
 
 }  // namespace mirab65::summary

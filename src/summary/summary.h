@@ -9,6 +9,7 @@
 
 #include "check/check.h"
 #include "export/comparison.h"
+#include "export/sha256.h"
 #include "export/results.h"
 
 namespace mirab65::gis {
@@ -47,6 +48,6 @@ struct RunSummary {
 // The page as HTML text.
 std::string page(const RunSummary& run);
 // Writes the page to `file`, replacing any file of that name; a failure is a Diagnostic.
-void write_page(const RunSummary& run, const std::filesystem::path& file);
+exports::FileDigest write_page(const RunSummary& run, const std::filesystem::path& file);
 
 }  // namespace mirab65::summary
