@@ -214,7 +214,8 @@ std::string map_svg(const Drawing& drawing, const ZoneMap& m) {
            std::to_string(static_cast<long>(y + 10 * kUnits)) + "\">" + chart::escape(c.label) + "</text>\n";
     y += legend_row;
   }
-  return out + "</g>\n</svg>\n</div>\n";
+  out += "</g>\n</svg>\n</div>\n";
+  return out;
 }
 
 }  // namespace mirab65::gis

@@ -124,6 +124,15 @@ class Extras {
     summary_.started = started;
     summary_.version = version_line();
     summary_.inputs_checked = options_.check;
+    // The zone layer is read on a thread of its own while the checker reads the inputs; a layer
+    // that cannot be read stops the run before it begins, as the baseline does.
+    std::future<std::shared_ptr<const gis::ZoneLayer>> layer;
+    const std::string layer_shown =
+        options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
+    if (directory_ && !options_.zones_layer.empty() && gis::available())
+      layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field] {
+        return std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
+      });
     if (options_.check) {
       // The checker never changes the run: should it fail itself, the run goes on without it.
       try {
@@ -144,15 +153,11 @@ class Extras {
       summary_.has_baseline = true;
       for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
     }
-    if (!options_.zones_layer.empty()) {
-      const std::string shown = options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
-      if (gis::available()) {
-        summary_.layer = std::make_shared<const gis::ZoneLayer>(
-            gis::read_zone_layer(s.dir / options_.zones_layer, shown, options_.zone_field));
-      } else {
-        err_ << "mirab65: warning: " << shown
-             << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
-      }
+    if (layer.valid()) {
+      summary_.layer = layer.get();
+    } else if (!options_.zones_layer.empty()) {
+      err_ << "mirab65: warning: " << layer_shown
+           << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
     }
     // The alternatives the run control file lists, and the digests of their inputs, made while
     // the run goes.

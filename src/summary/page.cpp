@@ -130,8 +130,9 @@ std::string page(const RunSummary& run) {
   out += "<main>\n";
   for (size_t i = 0; i < sections.size(); ++i) {
     const Section& s = sections[i];
-    out += "<section id=\"" + esc(s.id) + "\">\n<h2>" + std::to_string(i + 1) + ". " + esc(s.title) + "</h2>\n" +
-           s.body + "</section>\n";
+    out += "<section id=\"" + esc(s.id) + "\">\n<h2>" + std::to_string(i + 1) + ". " + esc(s.title) + "</h2>\n";
+    out += s.body;
+    out += "</section>\n";
   }
   out += "</main>\n<footer><p>" +
          esc("Written by " + run.version + " at the end of the run of " + run.control_file +
