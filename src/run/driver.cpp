@@ -12,6 +12,8 @@
 #include <set>
 #include <ostream>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "control/control.h"
 #include "balance/balance.h"
@@ -124,14 +126,18 @@ class Extras {
     summary_.started = started;
     summary_.version = version_line();
     summary_.inputs_checked = options_.check;
-    // The zone layer is read on a thread of its own while the checker reads the inputs; a layer
-    // that cannot be read stops the run before it begins, as the baseline does.
-    std::future<std::shared_ptr<const gis::ZoneLayer>> layer;
+    // The zone layer is read and drawn for the maps on a thread of its own while the checker
+    // reads the inputs; a layer that cannot be read stops the run before it begins, as the
+    // baseline does.
+    using Drawn = std::pair<std::shared_ptr<const gis::ZoneLayer>, std::shared_ptr<const gis::Drawing>>;
+    std::future<Drawn> layer;
     const std::string layer_shown =
         options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
     if (directory_ && !options_.zones_layer.empty() && gis::available())
       layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field] {
-        return std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
+        auto read = std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
+        auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read));
+        return Drawn{std::move(read), std::move(drawing)};
       });
     if (options_.check) {
       // The checker never changes the run: should it fail itself, the run goes on without it.
@@ -154,7 +160,7 @@ class Extras {
       for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
     }
     if (layer.valid()) {
-      summary_.layer = layer.get();
+      std::tie(summary_.layer, summary_.drawing) = layer.get();
     } else if (!options_.zones_layer.empty()) {
       err_ << "mirab65: warning: " << layer_shown
            << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";

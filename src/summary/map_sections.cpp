@@ -95,7 +95,8 @@ std::string change_map(const gis::Drawing& drawing, const AlternativeResults& a,
 Section maps_section(const RunSummary& run) {
   Section s{"maps", "Maps", {}, {}};
   const gis::ZoneLayer& layer = *run.layer;
-  const gis::Drawing drawing = gis::draw_layer(layer);
+  gis::Drawing drawn;
+  const gis::Drawing& drawing = run.drawing ? *run.drawing : (drawn = gis::draw_layer(layer));
   s.body += paragraph("The zones of " + layer.shown + " (zone numbers from its field " + layer.field +
                       "). Each zone's shape has its values in its tooltip; classes hold about as many zones each.");
   std::set<int> region, missing, extra;

@@ -14,6 +14,7 @@
 
 namespace mirab65::gis {
 struct ZoneLayer;
+struct Drawing;
 }
 
 namespace mirab65::summary {
@@ -43,6 +44,7 @@ struct RunSummary {
   exports::Baseline baseline;
   std::vector<exports::Pair> pairs;         // each alternative and its base (exports::pair_alternatives)
   std::shared_ptr<const gis::ZoneLayer> layer;  // --zones: the zone layer the maps are drawn on; null: no maps
+  std::shared_ptr<const gis::Drawing> drawing;  // the layer drawn (gis::draw_layer) ahead; null: drawn with the page
 };
 
 // The page as HTML text.
