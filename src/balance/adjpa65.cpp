@@ -85,9 +85,7 @@ struct ZoneEnds {
 };
 
 // External stations pass through unscaled, truncated, and count in the unbalanced totals.
-void station_trip_ends(State& s, int i, ZoneEnds& e) {
-  BalanceTables& b = s.bal;
-  const PassTables& t = s.pass;
+void station_trip_ends(BalanceTables& b, const PassTables& t, int i, ZoneEnds& e) {
   for (int k = 1; k <= 12; ++k) {
     try {
       e.IPRO(k) = whole(t.PX(i, k), "a station production");
@@ -158,7 +156,7 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
   BalanceTables& b = s.bal;
   ZoneEnds e;
   for (int i = 1; i <= s.alt.ZONESA; ++i) {
-    if (i > s.alt.ZONESI) station_trip_ends(s, i, e);
+    if (i > s.alt.ZONESI) station_trip_ends(b, s.pass, i, e);
     else internal_trip_ends(s, i, e);
     for (int k = 1; k <= 12; ++k) {
       b.KAA(i, k) = e.IATT(k);
@@ -180,11 +178,11 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
 }
 
 // The attraction listing, after the production summary.
-void list_attractions(const State& s, LineSink& report) {
-  for (int i = 1; i <= s.alt.ZONESA; ++i) {
+void list_attractions(const BalanceTables& b, int zones, LineSink& report) {
+  for (int i = 1; i <= zones; ++i) {
     if (i % 50 == 1) attraction_heading(report);
     int line[13];
-    for (int k = 1; k <= 12; ++k) line[k] = s.bal.KAA(i, k);
+    for (int k = 1; k <= 12; ++k) line[k] = b.KAA(i, k);
     zone_line(report, i, line);
   }
 }
@@ -201,10 +199,10 @@ void ADJPA65(State& s, LineSink& report) {
 
   balance_factors(s);
   balance_zones(s, attrs, prods, report);
-  production_summary(s, report);
-  list_attractions(s, report);
+  production_summary(s.bal, s.pass, report);
+  list_attractions(s.bal, s.alt.ZONESA, report);
   for (int k = 1; k <= 12; ++k) s.bal.TOTAI(k) = s.bal.ITOTA(k);
-  attraction_summary(s, report);
+  attraction_summary(s.bal, report);
   attrs.close();
   prods.close();
 }

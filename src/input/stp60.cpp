@@ -3,6 +3,7 @@
 // children class.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,7 @@ struct ReferenceRecord {
 // ends when the scan reaches the record, and not at all if it never does.
 struct Unread {
   long line;
-  std::string message;
+  Diagnostic fault;  // what the record reader found, with its file and line
 };
 
 // The 56 household counts of one reference number being summed, in one row of floats:
@@ -145,13 +146,14 @@ void add_record(const std::vector<CountTarget>& targets, const int32_t* counts, 
 
 // The 176 counts of a record: the usual right-aligned numbers directly, anything else through
 // the record reader, which names any error (the counts are then zero).
-bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts, std::string& error) {
+bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts,
+                 std::optional<Diagnostic>& error) {
   if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return true;
   try {
     parse_record(layouts::reference_counts, line, rec, in.where());
   } catch (const Diagnostic& d) {
     std::fill(counts, counts + kCounts, 0);
-    error = d.what();
+    error = d;
     return false;
   }
   for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
@@ -171,7 +173,7 @@ struct FirstRead {
 
 void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f) {
   std::string_view line;
-  std::string error;
+  std::optional<Diagnostic> error;
   Record rec;
   int32_t counts[kCounts];
   long n = 0;
@@ -185,10 +187,10 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
       number = rec.i(0);
     } catch (const Diagnostic& d) {
       if (counted) throw;
-      f.unread.push_back({n, d.what()});
+      f.unread.push_back({n, d});
       continue;
     }
-    if (!read_counts(line, in, rec, counts, error)) f.unread.push_back({n, error});
+    if (!read_counts(line, in, rec, counts, error)) f.unread.push_back({n, *error});
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
@@ -245,7 +247,7 @@ SumsTable second_read(InputFile& in, const std::vector<CountTarget>& targets, co
   std::vector<int32_t> store(wanted.size() * kCounts);
   std::vector<size_t> slot(f.records.size(), 0);
   std::string_view line;
-  std::string error;
+  std::optional<Diagnostic> error;
   Record rec;
   in.rewind();
   long n = 0;
@@ -274,7 +276,7 @@ void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan
   auto reach = [&](long taken) {
     auto from = std::lower_bound(f.unread.begin(), f.unread.end(), next,
                                  [](const Unread& u, long l) { return u.line < l; });
-    if (from != f.unread.end() && (taken < next || from->line <= taken)) throw Diagnostic(from->message);
+    if (from != f.unread.end() && (taken < next || from->line <= taken)) throw from->fault;
     next = taken + 1;
   };
   Counts c;

@@ -39,8 +39,6 @@ struct StratTables {
   Table<float, 3> XW{"XW", {{{1, 12}, {0, 1}, {0, MAXZONES}}}};  // reference zones' percent of households by worker cell
   Table<float, 3> XP{"XP", {{{1, 16}, {0, 1}, {0, MAXZONES}}}};  // the same by person cell
   Table<char, 1> REF0{"REF0", {{{0, MAXZONES}}}, 1};  // 1 when STP60.TEM has no record for the reference zone
-  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};  // the zone in hand: percent by worker cell, seed then balanced
-  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};  // the same by person cell
   // Every internal zone's percent of households by worker cell and by person cell after balancing
   // (what HH.TEM carries to the pass), kept for the exports.
   Table<float, 3> ZONEW{"ZONEW", {{{1, MAXZONES}, {1, 12}, {0, 1}}}};

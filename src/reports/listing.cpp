@@ -6,7 +6,7 @@
 #include "model/balance_tables.h"
 #include "record/sink.h"
 #include "reports/reports.h"
-#include "model/state.h"
+#include "model/pass_tables.h"
 
 namespace mirab65 {
 
@@ -63,8 +63,7 @@ void zone_line(LineSink& out, int zone, const int (&v)[13]) {
   out.write(kZoneLine, {zone, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]});
 }
 
-void production_summary(const State& s, LineSink& out) {
-  const BalanceTables& b = s.bal;
+void production_summary(const BalanceTables& b, const PassTables& t, LineSink& out) {
   out.blank(2);
   out.write(kTitle, {"----------------------- URBAN PRODU", "CTION SUMMARY ----------------------------"});
   purposes(out);
@@ -72,8 +71,8 @@ void production_summary(const State& s, LineSink& out) {
   totals(out, "TOTAL", [&](int k) { return b.ITOTP(k); });
   out.blank();
   out.write(Layout("A10,7X,I12,6X,4I12"),
-            {"UNADJUSTED", trunc_total(b.PTOT(4)), trunc_total(s.pass.SORI(1))});
-  out.write(Layout("A10,7X,6X,I12,6X,4I12"), {"TOTALS    ", trunc_total(b.PTOT(5)), trunc_total(s.pass.SORI(2))});
+            {"UNADJUSTED", trunc_total(b.PTOT(4)), trunc_total(t.SORI(1))});
+  out.write(Layout("A10,7X,6X,I12,6X,4I12"), {"TOTALS    ", trunc_total(b.PTOT(5)), trunc_total(t.SORI(2))});
   out.blank();
   // Percent of all productions, rounded half up; all totals 0 gives 0 percent.
   long long sum = 0;
@@ -94,8 +93,7 @@ void production_summary(const State& s, LineSink& out) {
   out.write(kPageBreak, {"\f"});
 }
 
-void attraction_summary(const State& s, LineSink& out) {
-  const BalanceTables& b = s.bal;
+void attraction_summary(const BalanceTables& b, LineSink& out) {
   out.blank(2);
   out.write(kTitle, {"----------------------- URBAN ATTRA", "CTION SUMMARY ----------------------------"});
   purposes(out);

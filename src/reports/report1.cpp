@@ -39,7 +39,7 @@ std::string banner_line(int row) {
 const Layout kClock("8X,I2,A1,I2,A1,I2,4X,I2,A1,I2,A1,I4");
 const Layout kCode("A25,1X,A2");
 
-void title_page(const State& s, LineSink& out) {
+void title_page(const Alternative& alt, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   out.blank(5);
   for (int row = 0; row < 9; ++row) out.say({banner_line(row)});
@@ -47,10 +47,10 @@ void title_page(const State& s, LineSink& out) {
   platform::LocalTime t = platform::local_time();
   out.write(kClock, {t.hour, ":", t.minute, ":", t.second, t.month, "/", t.day, "/", t.year});
   out.blank();
-  out.write(kCode, {"        RUN - SCENARIO = ", s.alt.YRALT.substr(2, 1)});
-  out.write(kCode, {"              YEAR     = ", s.alt.YRALT.substr(0, 2)});
+  out.write(kCode, {"        RUN - SCENARIO = ", alt.YRALT.substr(2, 1)});
+  out.write(kCode, {"              YEAR     = ", alt.YRALT.substr(0, 2)});
   out.blank();
-  out.say({"       ", s.alt.TITLE});
+  out.say({"       ", alt.TITLE});
   out.blank(6);
   out.say({"          REGIONAL LIFE STYLE TRIP GENERATION MODEL"});
   out.blank(2);
@@ -107,8 +107,7 @@ const Block kHBO{6, "                 HOME BASED OTHER", kPersonsShort1, kPerson
 const Block kNHBW{7, "               NON HOME BASED WORK", kWorkersShort1, kWorkersShort2};
 const Block kNHBO{8, "               NON HOME BASED OTHER", kPersonsShort1, kPersonsShort2};
 
-void purpose_block(const State& s, LineSink& out, const Block& b) {
-  const RateTables& r = s.rates;
+void purpose_block(const RateTables& r, LineSink& out, const Block& b) {
   const int p = b.purpose;
   out.say({b.heading});
   if (p == 4 || p == 5) {
@@ -147,33 +146,33 @@ void page_header(LineSink& out) {
 
 const Layout kEnplanement("1X,A25,F10.3");
 
-void production_pages(const State& s, LineSink& out) {
+void production_pages(const RateTables& r, LineSink& out) {
   page_header(out);
-  purpose_block(s, out, kHBW);
+  purpose_block(r, out, kHBW);
   out.blank(6);
-  purpose_block(s, out, kHBSH);
+  purpose_block(r, out, kHBSH);
   out.blank(2);
 
   page_header(out);
-  purpose_block(s, out, kHBSR);
+  purpose_block(r, out, kHBSR);
   out.blank(6);
-  purpose_block(s, out, kHBSCH);
+  purpose_block(r, out, kHBSCH);
   out.blank(2);
 
   page_header(out);
-  purpose_block(s, out, kHBUNV);
+  purpose_block(r, out, kHBUNV);
   out.blank(4);
-  purpose_block(s, out, kHBO);
+  purpose_block(r, out, kHBO);
   out.blank(4);
-  purpose_block(s, out, kNHBW);
+  purpose_block(r, out, kNHBW);
   out.blank(4);
-  purpose_block(s, out, kNHBO);
+  purpose_block(r, out, kNHBO);
   out.blank();
   out.say({"  NOTE: ABOVE NHBW & NHBO PRODUCTION RATES USED ONLY CALCULATE CONTROL TOTALS"});
   out.blank(3);
   out.say({"                    AIRPORTS"});
   out.blank();
-  out.write(kEnplanement, {"TRIPS PER ENPLANEMENT = ", s.rates.ENPRAT});
+  out.write(kEnplanement, {"TRIPS PER ENPLANEMENT = ", r.ENPRAT});
   out.blank(4);
   out.say({"TRUCK PRODUCTION RATES EQUAL ATTRACTION RATES"});
   out.say({"LOOK BELOW FOR THESE VALUES."});
@@ -194,7 +193,7 @@ void rate_line(LineSink& out, const Table<float, 3>& rates, int p, int t) {
   out.write(kRateLine, v);
 }
 
-void attraction_page(const State& s, LineSink& out) {
+void attraction_page(const RateTables& r, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   out.blank(3);
   out.say({"        TRIP ATTRACTION RATES"});
@@ -205,13 +204,13 @@ void attraction_page(const State& s, LineSink& out) {
   out.blank();
   // Area type 0 is not listed.
   for (int t = 1; t <= 5; ++t)
-    for (int p = 1; p <= 12; ++p) rate_line(out, s.rates.ARATE, p, t);
+    for (int p = 1; p <= 12; ++p) rate_line(out, r.ARATE, p, t);
   out.blank();
   out.say({" ----------- NHB ORIGIN ALLOCATIONS --------------"});
   out.blank();
   for (int t = 1; t <= 5; ++t) {
-    rate_line(out, s.rates.ORATE, 7, t);
-    rate_line(out, s.rates.ORATE, 8, t);
+    rate_line(out, r.ORATE, 7, t);
+    rate_line(out, r.ORATE, 8, t);
   }
   out.blank(2);
 }
@@ -250,8 +249,7 @@ void family_section(LineSink& out, const Family& f) {
   }
 }
 
-void curve_page(const State& s, LineSink& out) {
-  const RateTables& r = s.rates;
+void curve_page(const RateTables& r, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   out.blank(2);
   family_section(out, {"VEHICLE DISAGGREGATION CURVES",
@@ -290,8 +288,7 @@ const Layout kHeading2(
     "'ZONE    COMMENT        P/A  TRIPS  HBW HBSH HBSR HBSH HBUN  HBO NHBW NHBO AIRP 4TIR   SU COMB   TOT  COMM  SERV"
     "  ENROLL'");
 
-void generator_listing(const State& s, LineSink& out) {
-  const SpgenTables& g = s.spgen;
+void generator_listing(const SpgenTables& g, LineSink& out) {
   out.write(kPageBreak, {kFormFeed});
   int listed = 0;
   for (int n = 1; n <= MAXSPGEN; ++n) {
@@ -316,11 +313,11 @@ void generator_listing(const State& s, LineSink& out) {
 }  // namespace
 
 void REPORT1(const State& s, LineSink& out) {
-  title_page(s, out);
-  production_pages(s, out);
-  attraction_page(s, out);
-  curve_page(s, out);
-  generator_listing(s, out);
+  title_page(s.alt, out);
+  production_pages(s.rates, out);
+  attraction_page(s.rates, out);
+  curve_page(s.rates, out);
+  generator_listing(s.spgen, out);
 }
 
 }  // namespace mirab65

@@ -23,8 +23,9 @@ void attraction_heading(LineSink& out);
 // One zone: its number and the values of purposes 1-12 (element 0 unused).
 void zone_line(LineSink& out, int zone, const int (&values)[13]);
 // Totals, percentages, balance factors and special generator totals.
-void production_summary(const State& s, LineSink& out);
-void attraction_summary(const State& s, LineSink& out);
+struct BalanceTables;
+void production_summary(const BalanceTables& b, const PassTables& t, LineSink& out);
+void attraction_summary(const BalanceTables& b, LineSink& out);
 
 // The statistics page, the last of the report.
 void REPORT2(const State& s, LineSink& report);
@@ -35,7 +36,6 @@ float statistics_ratio(float a, float b);
 struct TripTotals {
   double home_based_productions = 0, home_based_attractions = 0, productions = 0, attractions = 0;
 };
-struct BalanceTables;
 TripTotals trip_totals(const BalanceTables& b);
 
 // The auto deck; deletes AUTO.TEM.

@@ -96,23 +96,30 @@ void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& re
   s.con.say(line);
 }
 
+// The zone in hand's percent of households by worker cell and by person cell, children class
+// 0-1: its reference zone's seed, then balanced to the zone's own targets.
+struct ZoneCells {
+  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};
+  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};
+};
+
 // The zone's balanced cells: two lines of the cell listing, its HH.TEM record, a copy for the
 // exports, and its households added to the regional cell totals.
-void keep_zone_cells(State& s, int zn, int d, OutputFile& cells) {
+void keep_zone_cells(State& s, int zn, int d, const ZoneCells& z, OutputFile& cells) {
   StratTables& st = s.strat;
   for (int k = 0; k <= 1; ++k) {
-    auto w = [&](int j) { return st.SEEDW(j, k); };
+    auto w = [&](int j) { return z.SEEDW(j, k); };
     cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
   }
   // The zone's slabs of ZONEW and ZONEP hold its cells in the order of SEEDW and SEEDP.
-  std::copy(st.SEEDW.data(), st.SEEDW.data() + st.SEEDW.size(), st.ZONEW.slab(zn));
-  std::copy(st.SEEDP.data(), st.SEEDP.data() + st.SEEDP.size(), st.ZONEP.slab(zn));
+  std::copy(z.SEEDW.data(), z.SEEDW.data() + z.SEEDW.size(), st.ZONEW.slab(zn));
+  std::copy(z.SEEDP.data(), z.SEEDP.data() + z.SEEDP.size(), st.ZONEP.slab(zn));
   s.work.cells_written = zn;  // the zone's HH.TEM record
 
   // Cell (j, k) of SEEDW, SEEDP, HHW and HHP stands at 2 (j - 1) + k: children class k = n % 2.
   const float households[2] = {static_cast<float>(s.zones.HH0C(zn)), static_cast<float>(s.zones.HHWC(zn))};
-  const float* w = st.SEEDW.data();
-  const float* p = st.SEEDP.data();
+  const float* w = z.SEEDW.data();
+  const float* p = z.SEEDP.data();
   float* hw = s.run.HHW.data();
   float* hp = s.run.HHP.data();
   for (size_t n = 0; n < 24; ++n) hw[n] += w[n] * households[n % 2] / 100.0f;
@@ -151,18 +158,19 @@ void MAKESEED(State& s) {
 
   const bool base = s.SCEN == "BASE    ";
   Record rec;
+  ZoneCells z;
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
       const int d = reference_zone(s, zn, base);
       const ZoneAverages avg = zone_averages(s.zones, zn);
       for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) st.SEEDW(j, k) = st.XW(j, k, d);
-        for (int j = 1; j <= 16; ++j) st.SEEDP(j, k) = st.XP(j, k, d);
+        for (int j = 1; j <= 12; ++j) z.SEEDW(j, k) = st.XW(j, k, d);
+        for (int j = 1; j <= 16; ++j) z.SEEDP(j, k) = st.XP(j, k, d);
       }
-      GETSUM(st.SEEDW, st.SEEDP, avg, s.rates, st.shares);
+      GETSUM(z.SEEDW, z.SEEDP, avg, s.rates, st.shares);
       observed_auto_shares(s, aown, rec);
-      PREFRAT(st.SEEDW, st.SEEDP, st.shares);
-      keep_zone_cells(s, zn, d, cells);
+      PREFRAT(z.SEEDW, z.SEEDP, st.shares);
+      keep_zone_cells(s, zn, d, z, cells);
     });
   }
 

@@ -51,6 +51,7 @@ class Stp60 : public ::testing::Test {
   TempDir dir;
   std::ostringstream console;
   State s{dir.path(), console};
+  Where place;  // the file and line the last diagnostic carries
 
   Stp60() { s.files.FSTP60 = "STP60XY.SYN "; }
 
@@ -66,6 +67,7 @@ class Stp60 : public ::testing::Test {
     try {
       STP60(s);
     } catch (const Diagnostic& d) {
+      place = {d.file(), d.line()};
       return d.what();
     }
     ADD_FAILURE() << "no diagnostic";
@@ -263,12 +265,15 @@ TEST_F(Stp60, CountsAreConvertedOnlyWhereTheScanReadsThem) {
   // Sorted: the scan stops after reference zone 2 and never reads the trailing record.
   EXPECT_EQ(run(record(1, {{86, 1}}) + record(2, {{104, 1}}) + bad),
             tem(1, {{1, "100.00"}, {25, "100.00"}}) + tem(2, {{5, "100.00"}, {30, "100.00"}}));
-  // Between two needed records the scan reads it.
+  // Between two needed records the scan reads it; the diagnostic carries the record's file and
+  // line as the reader gave them.
   std::string d = diagnostic(record(1, {{86, 1}}) + bad + record(2, {{104, 1}}));
   EXPECT_NE(d.find("STP60XY.SYN:2: columns 71-80"), std::string::npos) << d;
+  EXPECT_EQ(place.text(), "STP60XY.SYN:2");
   // Unsorted: the scan for zone 2 runs on past zone 1 to the end of the file and reads it.
   d = diagnostic(record(2, {{104, 1}}) + record(1, {{86, 1}}) + bad);
   EXPECT_NE(d.find("STP60XY.SYN:3: columns 71-80"), std::string::npos) << d;
+  EXPECT_EQ(place.text(), "STP60XY.SYN:3");
   // A reference number that does not convert is found by the counting pass, before any count.
   std::string bad_count = record(1, {{86, 1}});
   bad_count.replace(21 + 10 * 5 - 1, 10, "         x");

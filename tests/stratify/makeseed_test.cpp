@@ -579,9 +579,9 @@ TEST(MAKESEED, RegionalCellTotalsAddEveryZonesHouseholdsAndStartAfreshEachCall) 
       }
     }
   }
-  // After the call the seed tables hold the last zone's cells.
-  for (int j = 1; j <= 12; ++j) EXPECT_SAME_FLOAT(t.s.strat.SEEDW(j, 1), t.expected[3].cells.w[1][j - 1]);
-  for (int j = 1; j <= 16; ++j) EXPECT_SAME_FLOAT(t.s.strat.SEEDP(j, 0), t.expected[3].cells.p[0][j - 1]);
+  // After the call the tables kept for the exports hold the last zone's cells.
+  for (int j = 1; j <= 12; ++j) EXPECT_SAME_FLOAT(t.s.strat.ZONEW(4, j, 1), t.expected[3].cells.w[1][j - 1]);
+  for (int j = 1; j <= 16; ++j) EXPECT_SAME_FLOAT(t.s.strat.ZONEP(4, j, 0), t.expected[3].cells.p[0][j - 1]);
 }
 
 TEST(MAKESEED, OneSmallZoneByHandFromSeedToBalancedCells) {
