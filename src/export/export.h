@@ -60,16 +60,16 @@ struct ThreadTables {
 
 // The files of one alternative, written as the run goes, each under a temporary name in the
 // export directory and renamed to its own name once the alternative has ended: an alternative
-// that stops leaves none of its files. One thread of the alternative's own, started once the
-// stratification is done, writes the household table, makes the OMX file, waits for the school
-// step and then writes the school trip matrices, the school trip table and the zero-auto table,
-// from the ThreadTables. The other files are written when the alternative has ended. A file that
+// that stops leaves none of its files. Two threads of the alternative's own, started once the
+// stratification is done, write from the ThreadTables: one the household table, then, once the
+// school step is done, the school trip table and the zero-auto table; the other makes the OMX
+// file and, once the school step is done, writes its matrices. The other files are written when the alternative has ended. A file that
 // cannot be written is a Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(ExportDirectory& dir, Formats formats);
   // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
-  // the thread and removes every file begun.
+  // the threads and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
@@ -88,8 +88,9 @@ class AlternativeWriter {
 
   ExportDirectory& dir_;
   Formats formats_;
-  std::future<ThreadResult> worker_;
-  std::promise<bool> schools_;  // to the thread: true once the school step is done, false if never
+  std::future<ThreadResult> worker_;    // the household, school trip and zero-auto tables
+  std::future<ThreadResult> matrices_;  // the OMX file
+  std::promise<bool> schools_;  // to the threads: true once the school step is done, false if never
   bool schools_told_ = false;
   std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
