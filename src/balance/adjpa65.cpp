@@ -150,6 +150,16 @@ void write_zone_2(LineSink& file, const char* code, int zone, const Table<int, 1
   file.write(kTripEnds, {code, zone, " 2 ", v(11), v(12)});
 }
 
+// The fields of a zone's first production record that the school step reads (the zone in I5, the
+// public school productions in I7), kept as the read gives them while each fits its columns.
+void hold_production(WorkFiles& work, int zone, int hbsch) {
+  if (zone < -9999 || zone > 99999 || hbsch < -999999 || hbsch > 9999999) {
+    work.productions_held = false;
+    work.productions.clear();
+  }
+  if (work.productions_held) work.productions.push_back({zone, hbsch});
+}
+
 // Every zone in order: its whole trip ends, its records of both files, its line of the production
 // listing, and the totals.
 void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& report) {
@@ -164,6 +174,7 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
     }
     write_zone(attrs, "GA", i, e.IATT);
     write_zone(prods, "GP", i, e.IPRO);
+    hold_production(s.work, i, e.IPRO(4));
     write_zone_2(attrs, "GA", i, e.IATT);
     write_zone_2(prods, "GP", i, e.IPRO);
     int line[13];
@@ -196,6 +207,8 @@ void ADJPA65(State& s, LineSink& report) {
   OutputFile prods(s.dir, file_name(s.files.FPRODS));
   s.bal.BALATTR = read_balattr(profile);
   profile.close();
+  s.work.productions.clear();
+  s.work.productions_held = true;
 
   balance_factors(s);
   balance_zones(s, attrs, prods, report);

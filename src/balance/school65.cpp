@@ -42,15 +42,40 @@ std::string assigned_elsewhere(int taz, int t) {
   return capture.text;
 }
 
-// The next record 1 of the production file; false at its end.
-bool next_production(InputFile& prods, Record& rec, Production& out) {
-  while (prods.read(kProduction, rec)) {
-    if (rec.i(1) != 1) continue;
-    out = {rec.i(0), rec.i(2)};
-    return true;
+// The first records of the production file: from the file, or as the balancing step held them
+// when it wrote the file.
+class Productions {
+ public:
+  Productions(InputFile& file, const WorkFiles& work) : file_(file), work_(work), held_(work.productions_held) {}
+
+  // The next record 1; false at the end of the file.
+  bool next(Production& out) {
+    if (held_) {
+      if (next_ == work_.productions.size()) return false;
+      const WorkFiles::Production& p = work_.productions[next_++];
+      out = {p.zone, p.hbsch};
+      return true;
+    }
+    while (file_.read(kProduction, rec_)) {
+      if (rec_.i(1) != 1) continue;
+      out = {rec_.i(0), rec_.i(2)};
+      return true;
+    }
+    return false;
   }
-  return false;
-}
+
+  void rewind() {
+    if (held_) next_ = 0;
+    else file_.rewind();
+  }
+
+ private:
+  InputFile& file_;
+  const WorkFiles& work_;
+  bool held_;
+  size_t next_ = 0;
+  Record rec_;
+};
 
 // Where the searches of the slot lists of one school type end, kept beside the tables so that a
 // search costs no scan of 500 slots of 500 entries. The slots in use are always the first ones
@@ -67,7 +92,7 @@ class SchoolStep {
  public:
   SchoolStep(State& s, OutputFile& err) : s_(s), sc_(s.school), err_(err) {}
 
-  void run(InputFile& school, InputFile& prods, OutputFile& trips) {
+  void run(InputFile& school, Productions& prods, OutputFile& trips) {
     clear();
     build_slots(school, prods);
     school.close();
@@ -121,7 +146,7 @@ class SchoolStep {
   }
 
   // First pass: the slot lists of schools and the zones assigned to them.
-  void build_slots(InputFile& school, InputFile& prods) {
+  void build_slots(InputFile& school, Productions& prods) {
     std::string line;
     Record rec;
     while (school.next_line(line)) {
@@ -145,7 +170,7 @@ class SchoolStep {
       });
 
       Production p{};
-      if (!next_production(prods, production_record_, p)) return;
+      if (!prods.next(p)) return;
       for (int t = 1; t <= 3; ++t) {
         if (ROLL[t] != 0) register_school(t, p.zone, ROLL[t]);
         // A designated school of 0: the zone has no public school of this type.
@@ -253,10 +278,10 @@ class SchoolStep {
   }
 
   // Second pass: the trips of every internal zone to the school of its district.
-  void distribute(InputFile& prods, OutputFile& trips) {
+  void distribute(Productions& prods, OutputFile& trips) {
     index_assigned_zones();
     Production p{};
-    while (next_production(prods, production_record_, p)) {
+    while (prods.next(p)) {
       if (p.zone > s_.alt.ZONESI) break;  // the first external station
       // The zone's public school trips and school zone by type, where computed.
       bool computed[4] = {false, false, false, false};
@@ -301,7 +326,6 @@ class SchoolStep {
   OutputFile& err_;
   Table<char, 2> no_school_{"DESG", {{{1, MAXZONES}, {1, 3}}}};
   SlotIndex index_[4];
-  Record production_record_;  // the record buffer of the production file
   std::unordered_map<int, int> first_slot_[4];
   std::vector<int> full_before_[4];
   bool failed_ = false;
@@ -312,10 +336,13 @@ class SchoolStep {
 void SCHOOL65(State& s) {
   // Both inputs must exist before the trip table and the error file are replaced.
   InputFile school(s.dir, file_name(s.files.FSCHOOL));
-  InputFile prods(s.dir, file_name(s.files.FPRODS));
+  InputFile prods_file(s.dir, file_name(s.files.FPRODS));
   OutputFile trips(s.dir, file_name(s.files.FPBSCH));
   OutputFile err(s.dir, file_name(s.files.FSCHERR));
+  Productions prods(prods_file, s.work);
   SchoolStep(s, err).run(school, prods, trips);
+  s.work.productions_held = false;
+  s.work.productions.clear();
 }
 
 }  // namespace mirab65

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 
 #include "base/errors.h"
 #include "platform/platform.h"
@@ -13,6 +14,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <dlfcn.h>
 #endif
 
 namespace mirab65::gis {
@@ -37,6 +39,83 @@ bool available() { return true; }
 
 namespace {
 
+// GDAL is loaded when a layer is first read or written, not when the program starts: linked in,
+// its hundred-odd shared libraries took longer to load and bind than a large region takes to run.
+#define MIRAB65_GDAL_CALLS(X) \
+  X(GDALAllRegister) \
+  X(GDALClose) \
+  X(GDALCreate) \
+  X(GDALDatasetCommitTransaction) \
+  X(GDALDatasetCreateLayer) \
+  X(GDALDatasetGetLayer) \
+  X(GDALDatasetGetLayerCount) \
+  X(GDALDatasetStartTransaction) \
+  X(GDALGetDriverByName) \
+  X(GDALOpenEx) \
+  X(OGR_FD_GetFieldCount) \
+  X(OGR_FD_GetFieldDefn) \
+  X(OGR_F_Create) \
+  X(OGR_F_Destroy) \
+  X(OGR_F_GetFieldAsString) \
+  X(OGR_F_GetGeometryRef) \
+  X(OGR_F_IsFieldSetAndNotNull) \
+  X(OGR_F_SetFieldInteger) \
+  X(OGR_F_SetFieldString) \
+  X(OGR_F_SetGeometryDirectly) \
+  X(OGR_Fld_Create) \
+  X(OGR_Fld_Destroy) \
+  X(OGR_Fld_GetNameRef) \
+  X(OGR_G_AddGeometryDirectly) \
+  X(OGR_G_AddPoint_2D) \
+  X(OGR_G_CreateGeometry) \
+  X(OGR_G_GetGeometryCount) \
+  X(OGR_G_GetGeometryRef) \
+  X(OGR_G_GetGeometryType) \
+  X(OGR_G_GetPointCount) \
+  X(OGR_G_GetX) \
+  X(OGR_G_GetY) \
+  X(OGR_GT_Flatten) \
+  X(OGR_L_CreateFeature) \
+  X(OGR_L_CreateField) \
+  X(OGR_L_GetLayerDefn) \
+  X(OGR_L_GetNextFeature) \
+  X(OGR_L_GetSpatialRef) \
+  X(OGR_L_ResetReading) \
+  X(OSRExportToWkt) \
+  X(OSRIsGeographic) \
+  X(OSRNewSpatialReference) \
+  X(OSRRelease) \
+  X(OSRSetAxisMappingStrategy) \
+  X(VSIFree)
+
+struct Gdal {
+#define MIRAB65_GDAL_MEMBER(name) decltype(&::name) name = nullptr;
+  MIRAB65_GDAL_CALLS(MIRAB65_GDAL_MEMBER)
+#undef MIRAB65_GDAL_MEMBER
+};
+
+// The library's calls, loaded once; a Diagnostic naming `shown` when the library or one of its
+// calls cannot be found.
+const Gdal& gdal(const std::string& shown) {
+  static const std::optional<Gdal> loaded = []() -> std::optional<Gdal> {
+    void* library = dlopen(MIRAB65_GDAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    Gdal g;
+#define MIRAB65_GDAL_FIND(name)                                                                    \
+  g.name = reinterpret_cast<decltype(g.name)>(dlsym(library, #name)); \
+  if (!g.name) return std::nullopt;
+    MIRAB65_GDAL_CALLS(MIRAB65_GDAL_FIND)
+#undef MIRAB65_GDAL_FIND
+    return g;
+  }();
+  if (!loaded) throw Diagnostic(shown + ": the GDAL library (" MIRAB65_GDAL_LIBRARY ") cannot be loaded");
+  return *loaded;
+}
+
+}  // namespace
+
+namespace {
+
 bool same_name(const std::string& a, const char* b) {
   const std::string other = b;
   return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
@@ -45,16 +124,16 @@ bool same_name(const std::string& a, const char* b) {
 }
 
 // The polygons of a geometry: a polygon, a multipolygon, or a collection of them.
-void add_polygons(OGRGeometryH g, std::vector<Polygon>& out, ZoneLayer& layer) {
-  if (!g) return;
-  const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(g));
+void add_polygons(const Gdal& g, OGRGeometryH geometry, std::vector<Polygon>& out, ZoneLayer& layer) {
+  if (!geometry) return;
+  const OGRwkbGeometryType type = g.OGR_GT_Flatten(g.OGR_G_GetGeometryType(geometry));
   if (type == wkbPolygon) {
     Polygon polygon;
-    for (int r = 0; r < OGR_G_GetGeometryCount(g); ++r) {
-      OGRGeometryH ring = OGR_G_GetGeometryRef(g, r);
+    for (int r = 0; r < g.OGR_G_GetGeometryCount(geometry); ++r) {
+      OGRGeometryH ring = g.OGR_G_GetGeometryRef(geometry, r);
       Ring points;
-      for (int i = 0; i < OGR_G_GetPointCount(ring); ++i) {
-        const Point p{OGR_G_GetX(ring, i), OGR_G_GetY(ring, i)};
+      for (int i = 0; i < g.OGR_G_GetPointCount(ring); ++i) {
+        const Point p{g.OGR_G_GetX(ring, i), g.OGR_G_GetY(ring, i)};
         points.push_back(p);
         layer.min_x = std::min(layer.min_x, p.x), layer.max_x = std::max(layer.max_x, p.x);
         layer.min_y = std::min(layer.min_y, p.y), layer.max_y = std::max(layer.max_y, p.y);
@@ -63,60 +142,62 @@ void add_polygons(OGRGeometryH g, std::vector<Polygon>& out, ZoneLayer& layer) {
     }
     if (!polygon.empty()) out.push_back(std::move(polygon));
   } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
-    for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) add_polygons(OGR_G_GetGeometryRef(g, i), out, layer);
+    for (int i = 0; i < g.OGR_G_GetGeometryCount(geometry); ++i) add_polygons(g, g.OGR_G_GetGeometryRef(geometry, i), out, layer);
   }
 }
 
 // Closes a dataset however its reader ends.
 struct Dataset {
+  const Gdal& g;
   GDALDatasetH h = nullptr;
   ~Dataset() {
-    if (h) GDALClose(h);
+    if (h) g.GDALClose(h);
   }
 };
 
 }  // namespace
 
 ZoneLayer read_zone_layer(const std::filesystem::path& path, const std::string& shown, const std::string& field) {
-  GDALAllRegister();
+  const Gdal& g = gdal(shown);
+  g.GDALAllRegister();
   ZoneLayer layer;
   layer.shown = shown;
-  Dataset ds;
-  ds.h = GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  Dataset ds{g};
+  ds.h = g.GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
   if (!ds.h) throw Diagnostic(shown + ": cannot read the zone layer (a shapefile, GeoPackage or GeoJSON)");
-  OGRLayerH l = GDALDatasetGetLayerCount(ds.h) > 0 ? GDALDatasetGetLayer(ds.h, 0) : nullptr;
+  OGRLayerH l = g.GDALDatasetGetLayerCount(ds.h) > 0 ? g.GDALDatasetGetLayer(ds.h, 0) : nullptr;
   if (!l) throw Diagnostic(shown + ": the file holds no layer");
-  OGRFeatureDefnH defn = OGR_L_GetLayerDefn(l);
+  OGRFeatureDefnH defn = g.OGR_L_GetLayerDefn(l);
   int index = -1;
   std::string names;
-  for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
-    const char* name = OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, i));
+  for (int i = 0; i < g.OGR_FD_GetFieldCount(defn); ++i) {
+    const char* name = g.OGR_Fld_GetNameRef(g.OGR_FD_GetFieldDefn(defn, i));
     names += (names.empty() ? "" : ", ") + std::string(name);
     if (index < 0 && same_name(field, name)) index = i;
   }
   if (index < 0)
     throw Diagnostic(shown + ": the zone layer has no field '" + field + "' (its fields: " + names +
                      "); name the field of the zone numbers with --zone-field");
-  layer.field = OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, index));
-  if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(l)) {
+  layer.field = g.OGR_Fld_GetNameRef(g.OGR_FD_GetFieldDefn(defn, index));
+  if (OGRSpatialReferenceH srs = g.OGR_L_GetSpatialRef(l)) {
     char* wkt = nullptr;
-    if (OSRExportToWkt(srs, &wkt) == OGRERR_NONE && wkt) layer.srs_wkt = wkt;
-    CPLFree(wkt);
-    layer.geographic = OSRIsGeographic(srs) != 0;
+    if (g.OSRExportToWkt(srs, &wkt) == OGRERR_NONE && wkt) layer.srs_wkt = wkt;
+    g.VSIFree(wkt);
+    layer.geographic = g.OSRIsGeographic(srs) != 0;
   }
   layer.min_x = layer.min_y = std::numeric_limits<double>::max();
   layer.max_x = layer.max_y = std::numeric_limits<double>::lowest();
-  OGR_L_ResetReading(l);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(l)) {
-    const char* text = OGR_F_IsFieldSetAndNotNull(f, index) ? OGR_F_GetFieldAsString(f, index) : "";
+  g.OGR_L_ResetReading(l);
+  while (OGRFeatureH f = g.OGR_L_GetNextFeature(l)) {
+    const char* text = g.OGR_F_IsFieldSetAndNotNull(f, index) ? g.OGR_F_GetFieldAsString(f, index) : "";
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (!*text || *end || value != static_cast<double>(static_cast<long>(value)) || value < 1 || value > 99999) {
       ++layer.without_zone;
     } else {
-      add_polygons(OGR_F_GetGeometryRef(f), layer.zones[static_cast<int>(value)], layer);
+      add_polygons(g, g.OGR_F_GetGeometryRef(f), layer.zones[static_cast<int>(value)], layer);
     }
-    OGR_F_Destroy(f);
+    g.OGR_F_Destroy(f);
   }
   if (layer.min_x > layer.max_x) layer.min_x = layer.max_x = layer.min_y = layer.max_y = 0;
   return layer;
@@ -124,26 +205,27 @@ ZoneLayer read_zone_layer(const std::filesystem::path& path, const std::string& 
 
 void write_trip_ends_gpkg(const ZoneLayer& layer, const AlternativeResults& r, const std::filesystem::path& dir,
                           const std::string& name) {
-  GDALAllRegister();
   const std::string where = (dir / platform::path_of(name)).string();
+  const Gdal& g = gdal(where);
+  g.GDALAllRegister();
   const auto fail = [&] { throw Diagnostic(where + ": cannot write the GeoPackage"); };
-  GDALDriverH driver = GDALGetDriverByName("GPKG");
+  GDALDriverH driver = g.GDALGetDriverByName("GPKG");
   if (!driver) fail();
   std::error_code ec;
   std::filesystem::remove(dir / platform::path_of(name), ec);
-  Dataset ds;
-  ds.h = GDALCreate(driver, where.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  Dataset ds{g};
+  ds.h = g.GDALCreate(driver, where.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   if (!ds.h) fail();
   OGRSpatialReferenceH srs = nullptr;
   if (!layer.srs_wkt.empty()) {
-    srs = OSRNewSpatialReference(layer.srs_wkt.c_str());
-    OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
+    srs = g.OSRNewSpatialReference(layer.srs_wkt.c_str());
+    g.OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
   }
   // No spatial index: a layer of a few thousand zones draws at once without one, and building it
   // would cost more than the rest of the file.
   const char* options[] = {"SPATIAL_INDEX=NO", nullptr};
-  OGRLayerH l = GDALDatasetCreateLayer(ds.h, "trip_ends", srs, wkbMultiPolygon, const_cast<char**>(options));
-  if (srs) OSRRelease(srs);
+  OGRLayerH l = g.GDALDatasetCreateLayer(ds.h, "trip_ends", srs, wkbMultiPolygon, const_cast<char**>(options));
+  if (srs) g.OSRRelease(srs);
   if (!l) fail();
   std::vector<std::string> columns{"zone", "kind", "area_type"};
   for (size_t k = 1; k <= 12; ++k) {
@@ -153,40 +235,40 @@ void write_trip_ends_gpkg(const ZoneLayer& layer, const AlternativeResults& r, c
     columns.push_back(code + "_attractions");
   }
   for (size_t i = 0; i < columns.size(); ++i) {
-    OGRFieldDefnH fd = OGR_Fld_Create(columns[i].c_str(), i == 1 ? OFTString : OFTInteger);
-    const bool made = OGR_L_CreateField(l, fd, TRUE) == OGRERR_NONE;
-    OGR_Fld_Destroy(fd);
+    OGRFieldDefnH fd = g.OGR_Fld_Create(columns[i].c_str(), i == 1 ? OFTString : OFTInteger);
+    const bool made = g.OGR_L_CreateField(l, fd, TRUE) == OGRERR_NONE;
+    g.OGR_Fld_Destroy(fd);
     if (!made) fail();
   }
-  GDALDatasetStartTransaction(ds.h, FALSE);
+  g.GDALDatasetStartTransaction(ds.h, FALSE);
   for (const ZoneResult& z : r.zones) {
     const auto shape = layer.zones.find(z.zone);
     if (shape == layer.zones.end()) continue;
-    OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(l));
-    OGR_F_SetFieldInteger(f, 0, z.zone);
-    OGR_F_SetFieldString(f, 1, z.station ? "station" : "internal");
-    if (!z.station) OGR_F_SetFieldInteger(f, 2, z.area_type);
+    OGRFeatureH f = g.OGR_F_Create(g.OGR_L_GetLayerDefn(l));
+    g.OGR_F_SetFieldInteger(f, 0, z.zone);
+    g.OGR_F_SetFieldString(f, 1, z.station ? "station" : "internal");
+    if (!z.station) g.OGR_F_SetFieldInteger(f, 2, z.area_type);
     for (size_t k = 1; k <= 12; ++k) {
-      OGR_F_SetFieldInteger(f, static_cast<int>(1 + 2 * k), z.productions[k]);
-      OGR_F_SetFieldInteger(f, static_cast<int>(2 + 2 * k), z.attractions[k]);
+      g.OGR_F_SetFieldInteger(f, static_cast<int>(1 + 2 * k), z.productions[k]);
+      g.OGR_F_SetFieldInteger(f, static_cast<int>(2 + 2 * k), z.attractions[k]);
     }
-    OGRGeometryH multi = OGR_G_CreateGeometry(wkbMultiPolygon);
+    OGRGeometryH multi = g.OGR_G_CreateGeometry(wkbMultiPolygon);
     for (const Polygon& polygon : shape->second) {
-      OGRGeometryH poly = OGR_G_CreateGeometry(wkbPolygon);
+      OGRGeometryH poly = g.OGR_G_CreateGeometry(wkbPolygon);
       for (const Ring& ring : polygon) {
-        OGRGeometryH line = OGR_G_CreateGeometry(wkbLinearRing);
-        for (const Point& p : ring) OGR_G_AddPoint_2D(line, p.x, p.y);
-        OGR_G_AddGeometryDirectly(poly, line);
+        OGRGeometryH line = g.OGR_G_CreateGeometry(wkbLinearRing);
+        for (const Point& p : ring) g.OGR_G_AddPoint_2D(line, p.x, p.y);
+        g.OGR_G_AddGeometryDirectly(poly, line);
       }
-      OGR_G_AddGeometryDirectly(multi, poly);
+      g.OGR_G_AddGeometryDirectly(multi, poly);
     }
-    OGR_F_SetGeometryDirectly(f, multi);
-    const bool made = OGR_L_CreateFeature(l, f) == OGRERR_NONE;
-    OGR_F_Destroy(f);
+    g.OGR_F_SetGeometryDirectly(f, multi);
+    const bool made = g.OGR_L_CreateFeature(l, f) == OGRERR_NONE;
+    g.OGR_F_Destroy(f);
     if (!made) fail();
   }
-  if (GDALDatasetCommitTransaction(ds.h) != OGRERR_NONE) fail();
-  GDALClose(ds.h);
+  if (g.GDALDatasetCommitTransaction(ds.h) != OGRERR_NONE) fail();
+  g.GDALClose(ds.h);
   ds.h = nullptr;
 }
 

@@ -26,6 +26,16 @@ struct WorkFiles {
   // stratification tables.
   bool cells_held = false;
   int cells_written = 0;
+
+  // The production file (PRODS): the zone number and the public school productions of each
+  // zone's first record, in file order, as a read of the file gives them to the school step.
+  // Held only where every such field fits its columns; otherwise the school step reads the file.
+  struct Production {
+    int zone;
+    int hbsch;
+  };
+  bool productions_held = false;
+  std::vector<Production> productions;
 };
 
 }  // namespace mirab65

@@ -144,6 +144,50 @@ Layout::Layout(std::string_view notation) : notation_(notation), items_(LayoutPa
     size_t& count = it.kind == Kind::Int ? ints_ : it.kind == Kind::Real ? reals_ : texts_;
     value_slots_.push_back(static_cast<uint32_t>(count++));
   }
+  // The compiled form: the text of a write of every value as the writer makes it, and the place
+  // of every field in it and in the lines a read takes.
+  size_t pending = 0;  // blanks of skips, written only when a character follows them
+  uint32_t line = 0;
+  size_t column = 0;
+  line_reach_.assign(1, 0);
+  for (const auto& it : items_) {
+    const auto width = static_cast<size_t>(it.width);
+    switch (it.kind) {
+      case Kind::Int:
+      case Kind::Real:
+      case Kind::Text: {
+        written_end_.push_back(blank_text_.size());
+        written_lines_.push_back(line_ends_.size());
+        blank_text_.append(pending + width, ' ');
+        pending = 0;
+        const size_t field = fields_.size();
+        fields_.push_back(Field{it.kind, it.width, it.decimals, value_slots_[field], line, static_cast<uint32_t>(column),
+                                blank_text_.size() - width});
+        column += width;
+        line_reach_[line] = column;
+        break;
+      }
+      case Kind::Skip:
+        pending += width;
+        column += width;
+        break;
+      case Kind::Literal:
+        blank_text_.append(pending, ' ');
+        pending = 0;
+        blank_text_ += it.literal;
+        column += width;
+        break;
+      case Kind::Slash:
+        line_ends_.push_back(blank_text_.size());
+        pending = 0;
+        ++line;
+        column = 0;
+        line_reach_.push_back(0);
+        break;
+    }
+  }
+  written_end_.push_back(blank_text_.size());
+  written_lines_.push_back(line_ends_.size());
 }
 
 }  // namespace mirab65

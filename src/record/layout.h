@@ -45,6 +45,32 @@ class Layout {
   std::vector<Kind> value_kinds_;
   std::vector<uint32_t> value_slots_;
   size_t ints_ = 0, reals_ = 0, texts_ = 0;
+
+  // The layout compiled once for the record reader and writer: each value field with its line,
+  // its 0-based column in that line (as the reader places it) and its place in the text of a
+  // write (where skips at the end of a line are not written).
+  struct Field {
+    Kind kind;
+    int width;
+    int decimals;
+    uint32_t slot;    // among the fields of its kind
+    uint32_t line;    // 0 for the first line, one more after each '/'
+    uint32_t column;  // 0-based column in its line
+    size_t offset;    // where it starts in the text of a write
+  };
+  std::vector<Field> fields_;
+  // A write of every value with its fields blank: literals and the blanks of skips, the lines one
+  // after another, line n ending at line_ends_[n] (the last line's end is not listed).
+  std::string blank_text_;
+  std::vector<size_t> line_ends_;
+  // A write of the first n values (n = 0 .. value count) ends at written_end_[n], after
+  // written_lines_[n] of the line ends: a line ends before its first field without a value, and
+  // skips are written only where something follows them.
+  std::vector<size_t> written_end_;
+  std::vector<size_t> written_lines_;
+  // For each line, the column after its last value field: a line at least this long holds every
+  // field whole.
+  std::vector<size_t> line_reach_;
 };
 
 }  // namespace mirab65

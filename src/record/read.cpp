@@ -11,6 +11,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "record/access.h"
+
 namespace mirab65 {
 
 namespace {
@@ -264,70 +266,58 @@ std::string Record::a(size_t n, size_t len) const {
   return std::string(field) + std::string(len - field.size(), ' ');
 }
 
-struct RecordAccess {
-  // Reads the fields of `layout` from lines[0..count).
-  static void parse(const Layout& layout, const std::string_view* lines, size_t count, Record& out, const Where& where) {
-    if (out.layout_id_ != layout.id_) {
-      // A record of another layout: take over this layout's fields.
-      out.layout_id_ = 0;
-      out.kinds_ = layout.value_kinds_;
-      out.slot_ = layout.value_slots_;
-      out.ints_.assign(layout.ints_, 0);
-      out.reals_.assign(layout.reals_, 0.0f);
-      out.texts_.resize(layout.texts_);
-    }
-    out.layout_id_ = 0;  // set again once every field has been read
-    size_t line_index = 0;
-    std::string_view line = count == 0 ? std::string_view() : lines[0];
-    int col = 0;  // 0-based column of the next field
-    size_t field = 0;
-    Where shifted;  // where a field after a '/' stands
-    const Where* here = &where;
-    std::string padded;
-    for (const auto& it : layout.items_) {
-      switch (it.kind) {
-        case Layout::Kind::Slash:
-          ++line_index;
-          shifted = where;
-          shifted.line += static_cast<long>(line_index);
-          here = &shifted;
-          line = line_index < count ? lines[line_index] : std::string_view();
-          col = 0;
-          break;
-        case Layout::Kind::Skip:
-        case Layout::Kind::Literal:
-          col += it.width;
-          break;
-        case Layout::Kind::Int:
-        case Layout::Kind::Real:
-        case Layout::Kind::Text: {
-          std::string_view text;
-          if (static_cast<size_t>(col) < line.size()) text = line.substr(static_cast<size_t>(col), static_cast<size_t>(it.width));
-          // A field cut short by the end of the line reads as if padded with blanks, and a
-          // diagnostic names its full columns.
-          if (!text.empty() && text.size() < static_cast<size_t>(it.width)) {
-            padded.assign(text);
-            padded.resize(static_cast<size_t>(it.width), ' ');
-            text = padded;
-          }
-          const uint32_t slot = layout.value_slots_[field++];
-          if (it.kind == Layout::Kind::Int) {
-            out.ints_[slot] = read_int_field(text, *here, col + 1);
-          } else if (it.kind == Layout::Kind::Real) {
-            out.reals_[slot] = read_real_field(text, it.decimals, *here, col + 1);
-          } else {
-            std::string& t = out.texts_[slot];
-            t.assign(text);
-            t.resize(static_cast<size_t>(it.width), ' ');  // a short line reads as if padded with blanks
-          }
-          col += it.width;
-          break;
-        }
-      }
-    }
-    out.layout_id_ = layout.id_;
+// The reader walks the layout's compiled form: each value field with its line and columns.
+void RecordAccess::parse(const Layout& layout, const std::string_view* lines, size_t count, Record& out, const Where& where) {
+  if (out.layout_id_ != layout.id_) {
+    // A record of another layout: take over this layout's fields.
+    out.layout_id_ = 0;
+    out.kinds_ = layout.value_kinds_;
+    out.slot_ = layout.value_slots_;
+    out.ints_.assign(layout.ints_, 0);
+    out.reals_.assign(layout.reals_, 0.0f);
+    out.texts_.resize(layout.texts_);
   }
-};
+  out.layout_id_ = 0;  // set again once every field has been read
+  uint32_t line_index = 0;
+  std::string_view line = count == 0 ? std::string_view() : lines[0];
+  Where shifted;  // where a field after a '/' stands
+  const Where* here = &where;
+  std::string padded;
+  for (const Layout::Field& f : layout.fields_) {
+    if (f.line != line_index) {
+      line_index = f.line;
+      shifted = where;
+      shifted.line += static_cast<long>(line_index);
+      here = &shifted;
+      line = line_index < count ? lines[line_index] : std::string_view();
+    }
+    const auto width = static_cast<size_t>(f.width);
+    std::string_view text;
+    if (f.column < line.size()) text = line.substr(f.column, width);
+    // A field cut short by the end of the line reads as if padded with blanks, and a diagnostic
+    // names its full columns.
+    if (!text.empty() && text.size() < width) {
+      padded.assign(text);
+      padded.resize(width, ' ');
+      text = padded;
+    }
+    const int first_column = static_cast<int>(f.column) + 1;
+    // The usual fields are converted here; the others by the general conversions, which name
+    // any error.
+    if (f.kind == Layout::Kind::Int) {
+      if (!plain_int(text.data(), text.size(), out.ints_[f.slot]))
+        out.ints_[f.slot] = read_int_field(text, *here, first_column);
+    } else if (f.kind == Layout::Kind::Real) {
+      if (!quick_real(text, f.decimals, out.reals_[f.slot]))
+        out.reals_[f.slot] = read_real_field(text, f.decimals, *here, first_column);
+    } else {
+      std::string& t = out.texts_[f.slot];
+      t.assign(text);
+      t.resize(width, ' ');  // a short line reads as if padded with blanks
+    }
+  }
+  out.layout_id_ = layout.id_;
+}
 
 void parse_record(const Layout& layout, const std::vector<std::string_view>& lines, Record& out, const Where& where) {
   RecordAccess::parse(layout, lines.data(), lines.size(), out, where);

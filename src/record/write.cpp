@@ -3,10 +3,13 @@
 #include "record/write.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include "record/access.h"
 
 namespace mirab65 {
 
@@ -20,30 +23,42 @@ inline char* put_right(char* dst, const char* text, size_t len, size_t width) {
   return dst + width;
 }
 
-// Numeric fields are made in a small buffer, right-aligned at its middle with blanks in front,
-// and copied whole: the destination must have room for kSlack bytes past the start of a field
-// of up to kSlack columns (the bytes past the field are scratch).
-constexpr size_t kSlack = 32;
-
-struct FieldBuffer {
-  char text[2 * kSlack];
-  FieldBuffer() { std::memset(text, ' ', sizeof text); }
-  char* right() { return text + kSlack; }
-};
-
-// Copies the field of `width` columns that ends at the buffer's middle; `len` characters of it
-// are written (len <= width).
-inline char* put_field(char* dst, FieldBuffer& b, size_t len, size_t width) {
-  if (width <= kSlack) {
-    std::memcpy(dst, b.right() - width, kSlack);
-    return dst + width;
-  }
-  return put_right(dst, b.right() - len, len, width);
-}
+// Numeric fields are written into columns that are blank already: the digits from the right, the
+// blanks in front of them left as they are.
 
 inline char* stars(char* dst, size_t width) {
   for (size_t i = 0; i < width; ++i) dst[i] = '*';
   return dst + width;
+}
+
+constexpr uint64_t kPowersOfTen[20] = {1u,
+                                       10u,
+                                       100u,
+                                       1000u,
+                                       10000u,
+                                       100000u,
+                                       1000000u,
+                                       10000000u,
+                                       100000000u,
+                                       1000000000u,
+                                       10000000000u,
+                                       100000000000u,
+                                       1000000000000u,
+                                       10000000000000u,
+                                       100000000000000u,
+                                       1000000000000000u,
+                                       10000000000000000u,
+                                       100000000000000000u,
+                                       1000000000000000000u,
+                                       10000000000000000000u};
+
+// The number of decimal digits of u (1 for 0).
+inline size_t digit_count(uint64_t u) {
+  // 1233/4096 is just above log10(2): the estimate is the count or one more.
+  // u | 1 has as many digits as u (no power of ten above 1 is odd).
+  const uint64_t v = u | 1;
+  const auto guess = static_cast<size_t>((std::bit_width(v) * 1233) >> 12);
+  return guess + (v >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // Two digits at a time.
@@ -69,15 +84,19 @@ inline char* put_digits(char* end, uint64_t u) {
   return end;
 }
 
-// An Iw field at dst: exactly `width` characters (with room for kSlack more).
-char* put_int(char* dst, int64_t v, size_t width) {
-  FieldBuffer b;
-  const uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  char* p = put_digits(b.right(), u);
-  if (v < 0) *--p = '-';
-  const size_t len = static_cast<size_t>(b.right() - p);
+// An Iw field into the `width` blank columns at dst.
+inline char* put_int(char* dst, int64_t v, size_t width) {
+  if (static_cast<uint64_t>(v) < 10 && width > 0) {  // a single digit, the commonest value
+    dst[width - 1] = static_cast<char>('0' + v);
+    return dst + width;
+  }
+  const bool negative = v < 0;
+  const uint64_t u = negative ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const size_t len = digit_count(u) + (negative ? 1 : 0);
   if (len > width) return stars(dst, width);
-  return put_field(dst, b, len, width);
+  char* p = put_digits(dst + width, u);
+  if (negative) p[-1] = '-';
+  return dst + width;
 }
 
 }  // namespace
@@ -85,9 +104,8 @@ char* put_int(char* dst, int64_t v, size_t width) {
 void append_int(std::string& out, int64_t v, int width) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   const size_t old = out.size();
-  out.resize(old + w + kSlack);
+  out.resize(old + w, ' ');
   put_int(out.data() + old, v, w);
-  out.resize(old + w);
 }
 
 std::string format_int(int64_t v, int width) {
@@ -136,39 +154,34 @@ bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
   return true;
 }
 
-// An Fw.d field at dst: exactly `width` characters (with room for kSlack more).
+// An Fw.d field into the `width` blank columns at dst.
 char* put_real(char* dst, double v, size_t width, int decimals) {
   uint64_t units;
   bool negative;
   if (float_units(v, decimals, units, negative)) {
+    const uint64_t scale = kPowersOfTen[decimals];
+    uint64_t whole = units / scale;
+    uint64_t fraction = units - whole * scale;
+    const auto d = static_cast<size_t>(decimals);
+    size_t len = digit_count(whole) + 1 + d + (negative ? 1 : 0);
+    // The zero before the point is left out when there is no room for it.
+    const bool zero_left_out = len > width && whole == 0;
+    if (zero_left_out) --len;
+    if (len > width) return stars(dst, width);
     // Made from the right: the decimals, the point, the whole part, the sign.
-    FieldBuffer b;
-    char* p = b.right();
-    uint64_t u = units;
-    int k = decimals;
+    char* p = dst + width;
+    size_t k = d;
     for (; k >= 2; k -= 2) {
-      const auto r = static_cast<size_t>(u % 100);
-      u /= 100;
+      const auto r = static_cast<size_t>(fraction % 100);
+      fraction /= 100;
       p -= 2;
       std::memcpy(p, &kPairs[2 * r], 2);
     }
-    if (k == 1) {
-      *--p = static_cast<char>('0' + u % 10);
-      u /= 10;
-    }
+    if (k == 1) *--p = static_cast<char>('0' + fraction);
     *--p = '.';
-    const bool below_one = u == 0;
-    p = put_digits(p, u);
-    if (negative) *--p = '-';
-    size_t len = static_cast<size_t>(b.right() - p);
-    if (len > width && below_one) {
-      // The zero before the point is left out when there is no room for it.
-      if (negative) p[1] = '-';
-      p[0] = ' ';
-      --len;
-    }
-    if (len > width) return stars(dst, width);
-    return put_field(dst, b, len, width);
+    if (!zero_left_out) p = put_digits(p, whole);
+    if (negative) p[-1] = '-';
+    return dst + width;
   }
   // Infinity and not-a-number fit no field.
   if (!std::isfinite(v)) return stars(dst, width);
@@ -194,9 +207,8 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
 void append_real(std::string& out, double v, int width, int decimals) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   const size_t old = out.size();
-  out.resize(old + w + kSlack);
+  out.resize(old + w, ' ');
   put_real(out.data() + old, v, w, decimals);
-  out.resize(old + w);
 }
 
 bool real_field_read_back(float v, int width, int decimals, float& out) {
@@ -233,69 +245,48 @@ namespace {
 
 }  // namespace
 
-void format_values(const Layout& layout, std::span<const Value> values, std::string& buf, std::vector<size_t>& ends) {
-  ends.clear();
-  // The buffer is kept at its full size and the length counted apart, so that fields are written
-  // straight into it.
-  size_t len = 0;
-  // Room for `n` more characters.
-  auto room = [&](size_t n) -> char* {
-    if (buf.size() < len + n) buf.resize(std::max(2 * buf.size(), len + n + 256));
-    return buf.data() + len;
-  };
-  int pending = 0;  // blanks of skips, written only when a character follows them
-  size_t vi = 0;
-  auto flush = [&] {
-    if (pending == 0) return;
-    char* p = room(static_cast<size_t>(pending));
-    for (int i = 0; i < pending; ++i) p[i] = ' ';
-    len += static_cast<size_t>(pending);
-    pending = 0;
-  };
-  for (const auto& it : layout.items()) {
-    if (Layout::is_value(it.kind)) {
-      if (vi == values.size()) break;  // the line ends before the first field without a value
-      const Value& v = values[vi];
-      flush();
-      const size_t w = static_cast<size_t>(std::max(it.width, 0));
-      switch (it.kind) {
-        case Layout::Kind::Int:
-          if (v.kind() != Value::Kind::Int) wrong_value(layout, vi);
-          put_int(room(w + kSlack), v.int_value(), w);
-          len += w;
-          break;
-        case Layout::Kind::Real:
-          if (v.kind() != Value::Kind::Real) wrong_value(layout, vi);
-          put_real(room(w + kSlack), v.real_value(), w, it.decimals);
-          len += w;
-          break;
-        default: {
-          if (v.kind() != Value::Kind::Text) wrong_value(layout, vi);
-          std::string_view t = v.text();
-          char* p = room(w);
-          if (w > t.size()) {
-            put_right(p, t.data(), t.size(), w);
-          } else {
-            std::memcpy(p, t.data(), w);
-          }
-          len += w;
+// The writer walks the layout's compiled form: the text of its literals and skips copied whole,
+// each value written into its blank columns.
+void RecordAccess::format(const Layout& layout, std::span<const Value> values, std::string& buf, std::vector<size_t>& ends) {
+  const size_t n = values.size();
+  if (n > layout.fields_.size())
+    throw std::logic_error("layout '" + layout.notation() + "' has fewer fields than the " + std::to_string(n) + " values given");
+  const size_t len = layout.written_end_[n];
+  if (buf.size() < len) buf.resize(std::max(2 * buf.size(), len + 256));
+  char* text = buf.data();
+  std::memcpy(text, layout.blank_text_.data(), len);
+  for (size_t k = 0; k < n; ++k) {
+    const Layout::Field& f = layout.fields_[k];
+    const Value& v = values[k];
+    char* p = text + f.offset;
+    const auto w = static_cast<size_t>(f.width);
+    switch (f.kind) {
+      case Layout::Kind::Int:
+        if (v.kind() != Value::Kind::Int) wrong_value(layout, k);
+        put_int(p, v.int_value(), w);
+        break;
+      case Layout::Kind::Real:
+        if (v.kind() != Value::Kind::Real) wrong_value(layout, k);
+        put_real(p, v.real_value(), w, f.decimals);
+        break;
+      default: {
+        if (v.kind() != Value::Kind::Text) wrong_value(layout, k);
+        const std::string_view t = v.text();
+        if (w > t.size()) {
+          put_right(p, t.data(), t.size(), w);
+        } else {
+          std::memcpy(p, t.data(), w);
         }
       }
-      ++vi;
-    } else if (it.kind == Layout::Kind::Skip) {
-      pending += it.width;
-    } else if (it.kind == Layout::Kind::Literal) {
-      flush();
-      std::memcpy(room(it.literal.size()), it.literal.data(), it.literal.size());
-      len += it.literal.size();
-    } else {  // slash: the next line starts
-      ends.push_back(len);
-      pending = 0;
     }
   }
-  if (vi != values.size())
-    throw std::logic_error("layout '" + layout.notation() + "' has fewer fields than the " + std::to_string(values.size()) + " values given");
+  const size_t lines = layout.written_lines_[n];
+  ends.assign(layout.line_ends_.begin(), layout.line_ends_.begin() + static_cast<std::ptrdiff_t>(lines));
   ends.push_back(len);
+}
+
+void format_values(const Layout& layout, std::span<const Value> values, std::string& buf, std::vector<size_t>& ends) {
+  RecordAccess::format(layout, values, buf, ends);
 }
 
 namespace {

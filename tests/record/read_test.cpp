@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,67 @@ TEST(RecordReader, ConversionErrorNamesFileLineColumnsAndTheTextFound) {
   Record rec;
   for (const auto& c : cases)
     EXPECT_EQ(diagnostic_of([&] { parse_record(Layout(c.layout), c.lines, rec, kWhere); }), c.message) << c.layout;
+}
+
+// Layouts put together at random, read from lines of blanks, digits, signs, points and stray
+// characters cut at random lengths, take the values (or stop with the message) that reading each
+// field at its own columns gives.
+TEST(RecordReader, RandomLayoutsReadEachFieldAtItsColumns) {
+  std::mt19937 rng(23);
+  const char* pieces[] = {"I1", "I3", "I6", "I10", "F4.1", "F6.2", "F8.0", "A1", "A5", "2X", "'AB'", "/", "3I2"};
+  const char alphabet[] = "       0123456789-+.x";
+  const auto exact = [](float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%a ", static_cast<double>(f));
+    return std::string(buf);
+  };
+  Record rec;
+  for (int n = 0; n < 5000; ++n) {
+    std::string notation;
+    const int items = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < items; ++k) notation += std::string(k ? "," : "") + pieces[rng() % std::size(pieces)];
+    const Layout layout(notation);
+    std::vector<std::string> texts(static_cast<size_t>(layout.slash_count()) + 1);
+    for (auto& t : texts)
+      for (size_t len = rng() % 24; t.size() < len;) t += alphabet[rng() % (sizeof alphabet - 1)];
+    const std::vector<std::string_view> lines(texts.begin(), texts.end());
+    // Each field by itself, at the columns its items place it in.
+    std::string expected, got;
+    try {
+      size_t line = 0, column = 0;
+      Where here = kWhere;
+      for (const auto& it : layout.items()) {
+        if (it.kind == Layout::Kind::Slash) {
+          ++line, column = 0, ++here.line;
+          continue;
+        }
+        const auto width = static_cast<size_t>(it.width);
+        if (Layout::is_value(it.kind)) {
+          std::string text = column < texts[line].size() ? texts[line].substr(column, width) : std::string();
+          if (!text.empty()) text.resize(width, ' ');
+          const int first = static_cast<int>(column) + 1;
+          if (it.kind == Layout::Kind::Int) expected += std::to_string(read_int_field(text, here, first));
+          if (it.kind == Layout::Kind::Real) expected += exact(read_real_field(text, it.decimals, here, first));
+          if (it.kind == Layout::Kind::Text) expected += "[" + text + std::string(width - text.size(), ' ') + "]";
+        }
+        column += width;
+      }
+    } catch (const Diagnostic& d) {
+      expected = d.what();
+    }
+    try {
+      parse_record(layout, lines, rec, kWhere);
+      size_t k = 0;
+      for (const auto& it : layout.items()) {
+        if (it.kind == Layout::Kind::Int) got += std::to_string(rec.i(k++));
+        if (it.kind == Layout::Kind::Real) got += exact(rec.f(k++));
+        if (it.kind == Layout::Kind::Text) got += "[" + std::string(rec.a(k++)) + "]";
+      }
+    } catch (const Diagnostic& d) {
+      got = d.what();
+    }
+    ASSERT_EQ(got, expected) << notation;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writing fixed-column records: integer and real fields and whole write operations.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +126,57 @@ TEST(RecordWriter, FieldsSkipsLiteralsAndWhereTheLineEnds) {
        L{" |   XY   |   35A   |  1234   |"}},
   };
   for (const auto& c : cases) EXPECT_EQ(format_record(Layout(c.layout), c.values), c.lines) << c.layout;
+}
+
+// A write operation item by item, as the layout notation defines it: fields one after another,
+// literals as they are, a skip's blanks only where something follows them on its line, and the
+// line ending before the first field without a value.
+std::vector<std::string> written_item_by_item(const Layout& layout, const std::vector<Value>& values) {
+  std::vector<std::string> lines(1);
+  size_t pending = 0, next = 0;
+  for (const auto& it : layout.items()) {
+    if (Layout::is_value(it.kind)) {
+      if (next == values.size()) break;
+      const Value& v = values[next++];
+      std::string field = it.kind == Layout::Kind::Int    ? format_int(v.int_value(), it.width)
+                          : it.kind == Layout::Kind::Real ? format_real(v.real_value(), it.width, it.decimals)
+                                                          : std::string(v.text().substr(0, static_cast<size_t>(it.width)));
+      if (field.size() < static_cast<size_t>(it.width)) field.insert(0, static_cast<size_t>(it.width) - field.size(), ' ');
+      lines.back() += std::string(pending, ' ') + field;
+      pending = 0;
+    } else if (it.kind == Layout::Kind::Skip) {
+      pending += static_cast<size_t>(it.width);
+    } else if (it.kind == Layout::Kind::Literal) {
+      lines.back() += std::string(pending, ' ') + it.literal;
+      pending = 0;
+    } else {
+      lines.emplace_back();
+      pending = 0;
+    }
+  }
+  return lines;
+}
+
+// Layouts put together at random from every kind of item, written with any number of values up
+// to their fields, give the lines the item-by-item definition gives.
+TEST(RecordWriter, RandomLayoutsWriteAsTheirItemsDefine) {
+  std::mt19937 rng(17);
+  const char* pieces[] = {"I1", "I3", "I6", "I10", "I21", "F4.1", "F6.2", "F8.0", "F12.5", "F34.3", "A1", "A4",
+                          "A12", "2X", "1X", "'AB'", "' = '", "/", "3I2", "2(F5.2,1X)"};
+  for (int n = 0; n < 3000; ++n) {
+    std::string notation;
+    const int items = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < items; ++k) notation += std::string(k ? "," : "") + pieces[rng() % std::size(pieces)];
+    const Layout layout(notation);
+    std::vector<Value> values;
+    for (const auto& it : layout.items()) {
+      if (it.kind == Layout::Kind::Int) values.emplace_back(static_cast<long long>(rng() % 2000001) - 1000000);
+      if (it.kind == Layout::Kind::Real) values.emplace_back(static_cast<float>(static_cast<int>(rng() % 2000001) - 1000000) / 997.0f);
+      if (it.kind == Layout::Kind::Text) values.emplace_back(std::string_view("TEXT OF A FIELD").substr(0, rng() % 16));
+    }
+    values.resize(rng() % (values.size() + 1), Value(0));
+    ASSERT_EQ(format_record(layout, values), written_item_by_item(layout, values)) << notation << " with " << values.size();
+  }
 }
 
 TEST(RecordWriter, AValueOfTheWrongKindOrOneTooManyIsAProgrammingError) {
