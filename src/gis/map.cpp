@@ -52,14 +52,18 @@ std::string ring_path(const std::vector<Point>& projected) {
     const std::pair<long, long> q{std::lround(projected[i].x), std::lround(projected[i].y)};
     points.push_back(q);
   }
-  std::string d = "M" + std::to_string(points[0].first) + " " + std::to_string(points[0].second);
+  std::string d = "M";
+  d += std::to_string(points[0].first);
+  d += ' ';
+  d += std::to_string(points[0].second);
   for (size_t i = 1; i < points.size(); ++i) {
     d += i == 1 ? 'l' : ' ';
     d += std::to_string(points[i].first - points[i - 1].first);
     d += ' ';
     d += std::to_string(points[i].second - points[i - 1].second);
   }
-  return d + "z";
+  d += 'z';
+  return d;
 }
 
 struct MapClass {
