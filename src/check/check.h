@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace mirab65 {
+class ReferenceHandoff;
+}
+
 namespace mirab65::check {
 
 // One finding: where, and what was found and what the run will do with it.
@@ -35,10 +39,20 @@ struct Report {
   int in_file(const std::string& name) const;
 };
 
+// How the checker goes about its reading.
+struct CheckOptions {
+  // Each reference-zone file (by far the largest input) scanned on a thread of its own while the
+  // other files are checked; false where the checker itself runs beside the run.
+  bool reference_threads = true;
+  // The run's own reading of a reference-zone file, taken in place of a scan of that file (which
+  // the checker makes itself where the run gives the reading up).
+  ReferenceHandoff* reference = nullptr;
+};
+
 // Reads every input of every alternative of the run control file `control` in `dir`, as the run
 // would read it, and reports what it finds. Reads only; never stops or throws for a fault of the
 // inputs: a file it cannot read is a finding too.
-Report check_inputs(const std::filesystem::path& dir, const std::string& control);
+Report check_inputs(const std::filesystem::path& dir, const std::string& control, const CheckOptions& options = {});
 
 // The findings, one line each, on `err`: the warnings, and the notes where `notes` (--check).
 void print(const Report& report, std::ostream& err, bool notes);

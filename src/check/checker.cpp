@@ -203,7 +203,7 @@ void check_case(Findings& out, const AltContext& c, const std::string& name, con
               " is (names are case-sensitive here): " + effect + "; rename it to " + name);
 }
 
-Report check_inputs(const std::filesystem::path& dir, const std::string& control) {
+Report check_inputs(const std::filesystem::path& dir, const std::string& control, const CheckOptions& options) {
   Findings out;
   guarded(out, [&] { check_suite(out, dir); });
   std::vector<Alternative> alternatives;
@@ -212,14 +212,20 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
   if (!alternatives.empty()) guarded(out, [&] { base = check_profile(out, dir); });
 
   // The reference-zone files are scanned on threads of their own while the other files are
-  // checked here; what they find is told after the other files of the first alternative that
-  // reads them.
+  // checked here (or, without threads, when their findings are due); what they find is told
+  // after the other files of the first alternative that reads them.
   std::map<std::string, std::shared_future<ReferenceScan>> scans;
   for (const Alternative& alt : alternatives) {
     const std::string name = file_name(alternative_files(alt.AREA, alt.YRALT).FSTP60);
     if (scans.count(name) || !platform::file_exists(dir, name)) continue;
-    scans[name] = std::async(std::launch::async, [&dir, name] {
+    const bool shared = options.reference && options.reference->file() == name;
+    const auto policy = options.reference_threads && !shared ? std::launch::async : std::launch::deferred;
+    scans[name] = std::async(policy, [&dir, name, &options, shared] {
                     try {
+                      if (shared) {
+                        const std::shared_ptr<const ReferenceRead> read = options.reference->taken().get();
+                        if (read && read->complete) return scan_reference_read(name, *read);
+                      }
                       return scan_reference_file(dir, name);
                     } catch (const Diagnostic& d) {
                       ReferenceScan failed;

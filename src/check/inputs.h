@@ -10,6 +10,7 @@
 
 #include "control/control.h"
 #include "check/findings.h"
+#include "model/reference_read.h"
 
 namespace mirab65::check {
 
@@ -81,6 +82,8 @@ struct ReferenceScan {
   }
 };
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
+// The same from the run's own reading of the file, with the same findings in the same order.
+ReferenceScan scan_reference_read(const std::string& name, const ReferenceRead& read);
 void check_generators(Findings& out, const AltContext& c);
 // The area types the rate file gives attraction rates for.
 std::set<int> check_rates(Findings& out, const AltContext& c);

@@ -57,68 +57,97 @@ void count_error(ReferenceScan& scan, const Where& where, std::string_view count
 
 }  // namespace
 
+namespace {
+
+// Text after the record is no finding; a last count that runs on past it is.
+void runs_on(ReferenceScan& scan, const Where& where) {
+  scan.findings.push_back({where.file, where.line, "shifted",
+                           "the last count (columns 1781-1790) runs on into column 1791, which no field reads: the "
+                           "line seems shifted, and its counts read from the wrong columns",
+                           1});
+}
+
+// What the number of a line tells: a number beyond the table, and whether the number holds
+// households.
+void take_number(ReferenceScan& scan, const Where& where, int number, bool households) {
+  auto add = [&](const char* kind, const std::string& message) {
+    scan.findings.push_back({where.file, where.line, kind, message, 1});
+  };
+  if (number > kMaxReference && number <= kIgnoredAbove)
+    add("range",
+        "reference number " + std::to_string(number) + " is above 4000 (and not above 9000, where records are "
+        "passed over): the run will stop here with a subscript diagnostic (exit status 2)");
+  else if (number < 0)
+    add("range",
+        "reference number " + std::to_string(number) + " is below 0: the run will stop here with a subscript diagnostic (exit status 2)");
+  if (number < 0 || number > kMaxReference) return;
+  char& h = scan.holds[static_cast<size_t>(number)];
+  if (households) h = 1;
+  else if (h == 0) h = 2;
+}
+
+// One line of the file, read in full.
+void scan_line(ReferenceScan& scan, const Where& where, std::string_view line) {
+  if (const void* tab = std::memchr(line.data(), '\t', line.size())) {
+    const size_t col = static_cast<size_t>(static_cast<const char*>(tab) - line.data()) + 1;
+    scan.findings.push_back(
+        {where.file, where.line, "tab",
+         "a tab in column " + std::to_string(col) +
+             ": a tab counts as one column, not as the blanks it shows, so the counts after it are read from the "
+             "wrong columns and the run stops on it; replace the tabs with blanks",
+         1});
+    return;
+  }
+  if (line.size() > kRecordWidth && line[kRecordWidth] >= '0' && line[kRecordWidth] <= '9' &&
+      line[kRecordWidth - 1] >= '0' && line[kRecordWidth - 1] <= '9')
+    runs_on(scan, where);
+
+  // The reference number: columns 27-30 when column 30 holds a digit, otherwise 26-29.
+  const bool right = line.size() >= 30 && line[29] >= '0' && line[29] <= '9';
+  int number = 0;
+  try {
+    std::string field(line.substr(std::min(line.size(), right ? size_t{26} : size_t{25}), 4));
+    field.resize(4, ' ');
+    number = read_int_field(field, where, right ? 27 : 26);
+  } catch (const Diagnostic& d) {
+    if (where.line <= kMaxCountedRecords)
+      scan.findings.push_back({where.file, where.line, "conversion",
+                               d.detail() + ": the run will stop here with this as its diagnostic (exit status 2)", 1});
+    return;
+  }
+  // The counts: digits and blanks only; a reference number with households has a count that is
+  // not 0.
+  if (line.size() <= kCountsFrom) {
+    take_number(scan, where, number, false);
+    return;
+  }
+  const std::string_view counts = line.substr(kCountsFrom, std::min(line.size(), kRecordWidth) - kCountsFrom);
+  bool plain, any;
+  scan_counts(reinterpret_cast<const unsigned char*>(counts.data()), counts.size(), plain, any);
+  take_number(scan, where, number, any);
+  if (!plain) count_error(scan, where, counts);
+}
+
+}  // namespace
+
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name) {
   ReferenceScan scan;
-  std::vector<char>& holds = scan.holds;
-  auto add = [&](long line, const char* kind, const std::string& message) {
-    scan.findings.push_back({name, line, kind, message, 1});
-  };
   InputFile in(dir, name);
   std::string_view line;
-  long n = 0;
-  while (in.next_line(line)) {
-    ++n;
-    const Where where = in.where();
-    if (const void* tab = std::memchr(line.data(), '\t', line.size())) {
-      const size_t col = static_cast<size_t>(static_cast<const char*>(tab) - line.data()) + 1;
-      add(where.line, "tab",
-              "a tab in column " + std::to_string(col) +
-                  ": a tab counts as one column, not as the blanks it shows, so the counts after it are read from the "
-                  "wrong columns and the run stops on it; replace the tabs with blanks");
-      continue;
-    }
-    // Text after the record is no finding; a last count that runs on past it is.
-    if (line.size() > kRecordWidth && line[kRecordWidth] >= '0' && line[kRecordWidth] <= '9' &&
-        line[kRecordWidth - 1] >= '0' && line[kRecordWidth - 1] <= '9')
-      add(where.line, "shifted",
-              "the last count (columns 1781-1790) runs on into column 1791, which no field reads: the line seems "
-              "shifted, and its counts read from the wrong columns");
+  while (in.next_line(line)) scan_line(scan, in.where(), line);
+  return scan;
+}
 
-    // The reference number: columns 27-30 when column 30 holds a digit, otherwise 26-29.
-    const bool right = line.size() >= 30 && line[29] >= '0' && line[29] <= '9';
-    int number = 0;
-    try {
-      std::string field(line.substr(std::min(line.size(), right ? size_t{26} : size_t{25}), 4));
-      field.resize(4, ' ');
-      number = read_int_field(field, where, right ? 27 : 26);
-    } catch (const Diagnostic& d) {
-      if (n <= kMaxCountedRecords)
-        add(where.line, "conversion", d.detail() +
-                                                    ": the run will stop here with this as its diagnostic (exit status 2)");
-      continue;
-    }
-    if (number > kMaxReference && number <= kIgnoredAbove)
-      add(where.line, "range",
-              "reference number " + std::to_string(number) + " is above 4000 (and not above 9000, where records are "
-              "passed over): the run will stop here with a subscript diagnostic (exit status 2)");
-    else if (number < 0)
-      add(where.line, "range",
-              "reference number " + std::to_string(number) + " is below 0: the run will stop here with a subscript diagnostic (exit status 2)");
-
-    // The counts: digits and blanks only; a reference number with households has a count that is
-    // not 0.
-    if (line.size() <= kCountsFrom) {
-      if (number >= 0 && number <= kMaxReference && holds[static_cast<size_t>(number)] == 0) holds[static_cast<size_t>(number)] = 2;
-      continue;
-    }
-    const std::string_view counts = line.substr(kCountsFrom, std::min(line.size(), kRecordWidth) - kCountsFrom);
-    bool plain, any;
-    scan_counts(reinterpret_cast<const unsigned char*>(counts.data()), counts.size(), plain, any);
-    if (!plain) count_error(scan, where, counts);
-    if (number >= 0 && number <= kMaxReference) {
-      char& h = holds[static_cast<size_t>(number)];
-      if (any) h = 1;
-      else if (h == 0) h = 2;
+ReferenceScan scan_reference_read(const std::string& name, const ReferenceRead& read) {
+  ReferenceScan scan;
+  for (size_t k = 0; k < read.lines.size(); ++k) {
+    const Where where{name, static_cast<long>(k) + 1};
+    if (auto other = read.otherwise.find(where.line); other != read.otherwise.end()) {
+      scan_line(scan, where, other->second);
+    } else {
+      const ReferenceRead::Line& l = read.lines[k];
+      if (l.runs_on) runs_on(scan, where);
+      take_number(scan, where, l.number, l.households);
     }
   }
   return scan;

@@ -175,8 +175,8 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
   }
 }
 
-// The reference zones: numbers the reference-zone file holds no record of, reference zones that
-// the condensing leaves out (a note: the run says so itself), and zones whose seed has no
+// The reference zones: numbers the reference-zone file holds no record of (a warning), reference
+// zones that the condensing leaves out (a note: the run says so itself), and zones whose seed has no
 // households where the console does not say so.
 void check_references(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references) {
   const std::string reference_file = file_name(c.files.FSTP60);
@@ -195,10 +195,10 @@ void check_references(Findings& out, const AltContext& c, const Zonal& z, const 
     const std::string effect = c.base ? "the run takes the reference record of the zone's own number all the same (scenario BASE)"
                                       : "the zone takes the seed of reference zone 0";
     if (!references.has_record(d.reference)) {
-      // The run says so on its console, and a region may name a reference zone that its survey
-      // lacks on purpose: a note, which a typed-wrong number shows all the same.
-      out.note(households, d.line, "reference-note",
-               zone + " has no record in " + reference_file + ": " + effect + console + "; check the number");
+      // A number the file holds no record of at all is most often one typed wrong: the console
+      // line alone is easily missed among the others of its kind.
+      out.add(households, d.line, "reference-missing",
+              zone + " has no record in " + reference_file + ": " + effect + console + "; check the number");
     } else {
       out.note(households, d.line, "reference-note",
                zone + " has records in " + reference_file + " but no households, so the run leaves it out of the "

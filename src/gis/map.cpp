@@ -52,6 +52,7 @@ std::string ring_path(const std::vector<Point>& projected) {
     const std::pair<long, long> q{std::lround(projected[i].x), std::lround(projected[i].y)};
     points.push_back(q);
   }
+  // Built in steps: g++ 12 warns falsely (-Wrestrict) about "M" + std::string once inlined here.
   std::string d = "M";
   d += std::to_string(points[0].first);
   d += ' ';

@@ -3,6 +3,9 @@
 // children class.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,11 +147,93 @@ void add_record(const std::vector<CountTarget>& targets, const int32_t* counts, 
   }
 }
 
+// Most counts are 0, written "         0". Four of them fill 40 columns, five 8-byte words: a
+// group of four that matches these words is four zeros, passed over without reading its fields.
+constexpr size_t kGroup = 4;
+constexpr size_t kGroupWidth = kGroup * 10;
+
+uint64_t word_at(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+struct ZeroGroup {
+  uint64_t w0, w1, w2, w3, w4;
+};
+
+ZeroGroup zero_group() {
+  char text[kGroupWidth];
+  for (size_t k = 0; k < kGroupWidth; ++k) text[k] = k % 10 == 9 ? '0' : ' ';
+  return {word_at(text), word_at(text + 8), word_at(text + 16), word_at(text + 24), word_at(text + 32)};
+}
+
+// A ten-column count of blanks followed by at most eight digits, the first two columns blank,
+// eight columns at a time (a little-endian word holds the first column in its lowest byte).
+// False for anything else.
+bool plain_count(const char* p, int32_t& out) {
+  uint16_t head;
+  std::memcpy(&head, p, 2);
+  if (head != 0x2020) return false;
+  const uint64_t x = word_at(p + 2);
+  const uint64_t t = x ^ 0x2020202020202020ull;  // zero bytes where x has blanks
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t blank = ~(((t & low7) + low7) | t | low7);  // 0x80 in each blank byte
+  const uint64_t mask = (blank >> 7) * 0xFF;                  // 0xFF in each blank byte
+  if (mask & (mask + 1)) return false;                       // blanks must come first
+  const uint64_t y = x + (mask & 0x1010101010101010ull);     // leading blanks read as zeros
+  if ((y & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+  if (((y + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
+  uint64_t v = y - 0x3030303030303030ull;
+  v = (v * 10) + (v >> 8);  // pairs of digits
+  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  out = static_cast<int32_t>(static_cast<uint32_t>(v));
+  return true;
+}
+
+// The 176 counts of a record when every field is a plain right-aligned number: the groups of four
+// zeros word by word, the counts of the other groups one by one (the short ones directly, longer
+// ones eight columns at a time, others through the record reader's plain-number path). False
+// where a field is anything else, or the line is short: the caller then reads the line in full.
+bool read_plain_counts(std::string_view line, int32_t* counts) {
+  static_assert(kCounts % kGroup == 0);
+  static const ZeroGroup z = zero_group();
+  if (line.size() < 30 + 10 * size_t{kCounts}) return false;
+  const char* p = line.data() + 30;
+  for (size_t g = 0; g < kCounts / kGroup; ++g, p += kGroupWidth) {
+    int32_t* out = counts + g * kGroup;
+    const uint64_t differ = (word_at(p) ^ z.w0) | (word_at(p + 8) ^ z.w1) | (word_at(p + 16) ^ z.w2) |
+                            (word_at(p + 24) ^ z.w3) | (word_at(p + 32) ^ z.w4);
+    if (differ == 0) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+      continue;
+    }
+    for (size_t k = 0; k < kGroup; ++k) {
+      const char* f = p + 10 * k;
+      if (word_at(f) == z.w0) {  // eight blanks, then at most two digits: the usual count
+        const unsigned tens = static_cast<unsigned char>(f[8]) - unsigned{'0'};
+        const unsigned ones = static_cast<unsigned char>(f[9]) - unsigned{'0'};
+        if (ones <= 9 && f[8] == ' ') {
+          out[k] = static_cast<int32_t>(ones);
+          continue;
+        }
+        if (ones <= 9 && tens <= 9) {
+          out[k] = static_cast<int32_t>(10 * tens + ones);
+          continue;
+        }
+      }
+      if (!plain_count(f, out[k]) && !read_plain_int_fields(std::string_view(f, 10), 0, 10, 1, out + k)) return false;
+    }
+  }
+  return true;
+}
+
 // The 176 counts of a record: the usual right-aligned numbers directly, anything else through
 // the record reader, which names any error (the counts are then zero).
 bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts,
                  std::optional<Diagnostic>& error) {
-  if (read_plain_int_fields(line, 30, 10, kCounts, counts)) return true;
+  if (read_plain_counts(line, counts)) return true;
   try {
     parse_record(layouts::reference_counts, line, rec, in.where());
   } catch (const Diagnostic& d) {
@@ -171,7 +256,28 @@ struct FirstRead {
   SumsTable in_file_order = SumsTable(kMaxReference + 1);
 };
 
-void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f) {
+// What the input checker asks of a line, kept for it (see model/reference_read.h): for a line of
+// the expected form its number, whether it holds households and whether its last count runs on;
+// any other line as it is.
+void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool plain, const int32_t* counts) {
+  constexpr size_t kWidth = 30 + 10 * size_t{kCounts};
+  ReferenceRead::Line kept;
+  const bool tab = std::memchr(line.data(), '\t', std::min<size_t>(30, line.size())) != nullptr ||
+                   (line.size() > kWidth && std::memchr(line.data() + kWidth, '\t', line.size() - kWidth) != nullptr);
+  if (!plain || tab) {
+    r.otherwise.emplace(n, std::string(line));
+    r.lines.push_back(kept);
+    return;
+  }
+  kept.number = number;
+  int32_t any = 0;
+  for (int k = 0; k < kCounts; ++k) any |= counts[k];
+  kept.households = any != 0;
+  kept.runs_on = line.size() > kWidth && is_digit(line[kWidth]) && is_digit(line[kWidth - 1]);
+  r.lines.push_back(kept);
+}
+
+void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f, ReferenceRead* kept) {
   std::string_view line;
   std::optional<Diagnostic> error;
   Record rec;
@@ -187,10 +293,13 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
       number = rec.i(0);
     } catch (const Diagnostic& d) {
       if (counted) throw;
+      if (kept) keep_line(*kept, n, line, 0, false, counts);
       f.unread.push_back({n, d});
       continue;
     }
-    if (!read_counts(line, in, rec, counts, error)) f.unread.push_back({n, *error});
+    const bool plain = read_plain_counts(line, counts);
+    if (!plain && !read_counts(line, in, rec, counts, error)) f.unread.push_back({n, *error});
+    if (kept) keep_line(*kept, n, line, number, plain, counts);
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
@@ -308,8 +417,22 @@ void STP60(State& s) {
   work.seeds_held = true;
   static const auto targets = count_targets(count_cells());
 
+  // The checker beside the run takes this reading of the file in place of one of its own; where
+  // the reading stops short, it reads the file itself.
+  std::shared_ptr<ReferenceRead> kept;
+  ReferenceHandoff* handoff = s.reference_handoff && s.reference_handoff->wants(name) ? s.reference_handoff : nullptr;
+  if (handoff) kept = std::make_shared<ReferenceRead>();
   FirstRead f;
-  first_read(in, targets, f);
+  try {
+    first_read(in, targets, f, kept.get());
+  } catch (...) {
+    if (handoff) handoff->give(nullptr);
+    throw;
+  }
+  if (handoff) {
+    kept->complete = true;
+    handoff->give(std::move(kept));
+  }
   const Assembly a = assembly_order(f);
   const SumsTable in_scan_order = a.second_read ? second_read(in, targets, f, a) : SumsTable();
   write_seeds(f, a, in_scan_order, work.seeds);

@@ -12,6 +12,7 @@
 #include "model/balance_tables.h"
 #include "model/limits.h"
 #include "model/pass_tables.h"
+#include "model/reference_read.h"
 #include "model/report_tables.h"
 #include "model/strat_tables.h"
 #include "model/work_files.h"
@@ -56,6 +57,9 @@ struct State {
   SchoolTables school;
   ReportTables reports;
   WorkFiles work;  // STP60.TEM and HH.TEM between their steps
+  // Where the input checker beside the run waits for the reading of a reference-zone file; null
+  // without it.
+  ReferenceHandoff* reference_handoff = nullptr;
 };
 
 }  // namespace mirab65

@@ -3,7 +3,10 @@
 #include "run/driver.h"
 
 #include <cstdio>
+#include <chrono>
 #include <exception>
+#include <functional>
+#include <streambuf>
 #include <memory>
 #include <algorithm>
 #include <future>
@@ -94,15 +97,63 @@ std::map<std::string, exports::ManifestFile> digests(const std::filesystem::path
   return out;
 }
 
-// What the run does beside the legacy steps: the input checker before the first alternative, and
-// with --export the files of every alternative, the summary page and the manifest at the end.
+// Standard output held back while the input checker reads the inputs beside the run: what the
+// run writes meanwhile is kept and let through once the checker's findings are on standard error,
+// so that they come before the run's console as they would from a checker run first. `ready` is
+// asked at each write whether that time has come (and lets it through itself when it has).
+class HeldOutput : public std::streambuf {
+ public:
+  explicit HeldOutput(std::ostream& out) : out_(out) {}
+  void on_write(std::function<void()> ready) { ready_ = std::move(ready); }
+  // Writes what is held; from now on every write goes straight through.
+  void release() {
+    if (open_) return;
+    open_ = true;
+    out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+    held_.clear();
+    held_.shrink_to_fit();
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize n) override {
+    if (!open_ && ready_) ready_();
+    if (open_) out_.write(text, n);
+    else held_.append(text, static_cast<size_t>(n));
+    return n;
+  }
+  int sync() override {
+    if (open_) out_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string held_;
+  bool open_ = false;
+  std::function<void()> ready_;
+};
+
+// What the run does beside the legacy steps: the input checker, on a thread of its own beside the
+// first steps, its findings written before the run's console; and with --export the files of
+// every alternative, the summary page and the manifest at the end.
 class Extras {
  public:
-  Extras(const RunOptions& options, const std::vector<std::string>& args, std::ostream& err)
-      : options_(options), err_(err) {
+  Extras(const RunOptions& options, const std::vector<std::string>& args, std::ostream& err, HeldOutput* held)
+      : options_(options), err_(err), held_(held) {
+    if (held_) held_->on_write([this] { poll(); });
     manifest_.command_line.push_back("mirab65");
     manifest_.command_line.insert(manifest_.command_line.end(), options.command_line.begin(), options.command_line.end());
     if (options.command_line.empty()) manifest_.command_line.insert(manifest_.command_line.end(), args.begin(), args.end());
+  }
+
+  ~Extras() {
+    if (handoff_) handoff_->give(nullptr);  // a checker still waiting reads the file itself
   }
 
   // Before anything else: the export directory is taken over (what a killed run left removed,
@@ -140,18 +191,24 @@ class Extras {
         return Drawn{std::move(read), std::move(drawing)};
       });
     if (options_.check) {
-      // The checker never changes the run: should it fail itself, the run goes on without it.
-      try {
-        report_ = check::check_inputs(s.dir, control);
-      } catch (const std::exception& e) {
-        err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
-        checker_failed_ = true;
+      // The checker reads only inputs, which no step writes, and scans the reference-zone files
+      // itself rather than on a thread of its own: the run has the other core. The first
+      // alternative's reference-zone file it takes from the run's own reading.
+      const std::vector<Alternative> alternatives = control_alternatives(s.dir, control);
+      if (!alternatives.empty()) {
+        const Alternative& first = alternatives.front();
+        handoff_.emplace(file_name(alternative_files(first.AREA, first.YRALT).FSTP60));
+        s.reference_handoff = &*handoff_;
       }
-      check::print(report_, err_, false);
-      summary_.warnings = report_.findings;
-      summary_.warnings_total = report_.total;
+      check::CheckOptions options{.reference_threads = false, .reference = handoff_ ? &*handoff_ : nullptr};
+      checker_ = std::async(std::launch::async, [dir = s.dir, control, options] {
+        platform::enable_flush_to_zero();
+        return check::check_inputs(dir, control, options);
+      });
     }
     if (!directory_) return;
+    // What these may write on standard error comes after the checker's findings.
+    if (!options_.baseline_dir.empty() || !options_.zones_layer.empty()) checked();
     if (!options_.baseline_dir.empty()) {
       const std::string shown =
           options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
@@ -180,6 +237,27 @@ class Extras {
     digests_ = std::async(std::launch::async, [dir = s.dir, names] { return digests(dir, names); });
   }
 
+  // The checker's findings on standard error, once it has ended (waiting for it), then the run's
+  // console held meanwhile. Called before anything else goes to standard error; once only.
+  void checked() {
+    if (handoff_) handoff_->give(nullptr);  // the checker reads the file itself if the run has not
+    if (reported_) return;
+    reported_ = true;
+    if (checker_.valid()) {
+      // The checker never changes the run: should it fail itself, the run goes on without it.
+      try {
+        report_ = checker_.get();
+      } catch (const std::exception& e) {
+        err_ << "mirab65: warning: the input checker could not finish (" << e.what() << "); the run goes on\n";
+        checker_failed_ = true;
+      }
+      check::print(report_, err_, false);
+      summary_.warnings = report_.findings;
+      summary_.warnings_total = report_.total;
+    }
+    if (held_) held_->release();
+  }
+
   // The alternative read from the run control file is about to run.
   void alternative_started(const State& s) {
     in_hand_ = s.alt.AREA + " " + s.alt.YRALT;
@@ -198,11 +276,13 @@ class Extras {
   }
   void schools_assigned(const State& s) {
     schools_done_ = true;
+    if (!s.school.ERRORS.empty()) checked();
     school_warnings(s);
     if (writer_) writer_->schools_assigned();
   }
   void alternative_done(const State& s) {
     if (!directory_) return;
+    checked();
     AlternativeResults r = exports::collect(s);
     r.program = summary_.version;
     r.run_id = manifest_.run_id;
@@ -232,7 +312,9 @@ class Extras {
 
   // Whether a run that completed ends with exit status 3 under --strict: the checker warned (notes
   // do not count), or a school step listed errors.
-  bool strict_failure() const { return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0); }
+  bool strict_failure() {
+    checked();
+    return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0); }
 
   // At the end of the run, however it ended: the exports of an alternative that did not end are
   // taken back, the summary page is written, what earlier runs wrote and this one did not is
@@ -240,6 +322,7 @@ class Extras {
   // diagnostic; the status is the run's exit status, `message` the lines of its stop message.
   // Returns the exit status, 2 where the page or manifest failed in a run that had not failed.
   int finish(const State& s, int status, const std::string& ended, std::vector<std::string> message) {
+    checked();
     writer_.reset();
     if (!directory_) return status;
     const bool stopped = status != 0 && status != 3;
@@ -301,6 +384,13 @@ class Extras {
   }
 
  private:
+  // On each write of the held console: the checker's findings and the console let through as soon
+  // as the checker has ended.
+  void poll() {
+    if (!reported_ && checker_.valid() && checker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      checked();
+  }
+
   // The school step's errors of the alternative, which its error file holds only until the next
   // alternative of the area replaces it: one warning each, the alternative named, the first few.
   void school_warnings(const State& s) {
@@ -361,6 +451,10 @@ class Extras {
 
   const RunOptions& options_;
   std::ostream& err_;
+  HeldOutput* held_;  // the console, held while the checker runs; null where it is not held
+  std::optional<ReferenceHandoff> handoff_;  // the first reference-zone file, read by the run for the checker
+  std::future<check::Report> checker_;       // ended before the handoff goes
+  bool reported_ = false;  // the checker's findings are written and the console let through
   check::Report report_;
   summary::RunSummary summary_;
   exports::Manifest manifest_;
@@ -451,8 +545,11 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
   int status = 0;
   std::string ended = "the run completed";
   std::vector<std::string> message;  // the stop message
-  State s(dir, out);
-  Extras extras(options, args, err);
+  // With the checker the console is held until its findings are written.
+  HeldOutput held(out);
+  std::ostream held_out(&held);
+  State s(dir, options.check ? held_out : out);
+  Extras extras(options, args, err, options.check ? &held : nullptr);
   try {
     status = run_all(s, args, extras);
   } catch (const FatalStop&) {
@@ -460,12 +557,19 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
     ended = "the run stopped on an error in the data (exit status 1)";
     message = s.con.stop_message();
   } catch (const Diagnostic& d) {
+    extras.checked();
     s.con.flush();
     err << "mirab65: " << d.what() << '\n';
     status = 2;
     ended = std::string("the run stopped (exit status 2): ") + d.what();
     message = {std::string("mirab65: ") + d.what()};
+  } catch (...) {
+    // Not a way the run ends by itself: what it wrote goes out before the error is told.
+    extras.checked();
+    s.con.flush();
+    throw;
   }
+  extras.checked();
   s.con.flush();
   if (status == 0 && extras.strict_failure()) {
     status = 3;

@@ -155,7 +155,7 @@ const std::vector<Slip>& slips() {
        [](const Region& r) {
          r.edit("PROFILE.MAS", [](std::vector<std::string>& l) { l.at(4) = "BASE"; });
        },
-       {"STP60XY.SYN: 28 zones with households (first: zone 1) take their seed from the reference record with their "
+       {"STP60XY.SYN: 29 zones with households (first: zone 1) take their seed from the reference record with their "
         "own number (scenario BASE), which holds no households"}},
       {"no attraction rates for an area type in use",
        [](const Region& r) {
@@ -180,6 +180,14 @@ const std::vector<Slip>& slips() {
       {"households and vehicles fields run into each other",
        change_line("ZDATA1B.35A", 6, [](std::string& l) { l.replace(12, 12, "123456123456"); }),
        {"ZDATA1B.35A:6: columns 13-18 and 19-24 run into each other"}},
+      {"a reference number typed wrong, of which the reference file holds no record",
+       change_line("ZDATA1B.35A", 12, [](std::string& l) { l.replace(6, 6, "   112"); }),
+       {"ZDATA1B.35A:12: zone 12: reference zone 112 has no record in STP60XY.SYN: the zone takes the seed of "
+        "reference zone 0 (the console says \"not in STP, reset to 0\"); check the number"}},
+      {"a digit after the last count of a reference record", change_line("STP60XY.SYN", 6, [](std::string& l) { l += "7"; }),
+       {"STP60XY.SYN:6: the last count (columns 1781-1790) runs on into column 1791"}},
+      {"a tab in the label of a reference record", change_line("STP60XY.SYN", 7, [](std::string& l) { l[10] = '\t'; }),
+       {"STP60XY.SYN:7: a tab in column 11"}},
       {"missing station between the internal zones and the last",
        [](const Region& r) { r.edit("ZDATA4B.35A", [](std::vector<std::string>& l) { l.erase(l.begin() + 3); }); },
        {"ZDATA4B.35A: 1 external station has no record (first: zone 38 of 37-39): it gets no trips"}},
@@ -227,20 +235,45 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
     for (size_t at; (at = own.find(dir)) != std::string::npos;) own.replace(at, dir.size(), other);
     EXPECT_TRUE(with.err.size() >= own.size() && with.err.compare(with.err.size() - own.size(), std::string::npos, own) == 0)
         << with.err;
+    // Beside the run, where it takes the reference-zone file from the run's own reading, the
+    // checker finds what it finds alone.
+    std::string alone_warnings;
+    for (const std::string& line : lf_lines(c.err))
+      if (line.rfind("mirab65: warning: ", 0) == 0) alone_warnings += line + "\n";
+    if (with.err.size() >= own.size()) EXPECT_EQ(with.err.substr(0, with.err.size() - own.size()), alone_warnings);
   }
 }
 
-TEST(InputChecker, TheExampleRegionHasNoFindingOnlyNotes) {
+TEST(InputChecker, TheExampleRegionHasNoFinding) {
   Region r;
   const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
   EXPECT_EQ(c.status, 0);
-  // Zone 33 names reference zone 51, which the survey lacks: the run says so on its console.
-  EXPECT_EQ(c.err,
-            "mirab65: note: ZDATA1B.35A:33: zone 33: reference zone 51 has no record in STP60XY.SYN: the zone takes "
-            "the seed of reference zone 0 (the console says \"not in STP, reset to 0\"); check the number\n"
-            "mirab65: note: ZDATA1B.40B:33: zone 33: reference zone 51 has no record in STP60XY.SYN: the zone takes "
-            "the seed of reference zone 0 (the console says \"not in STP, reset to 0\"); check the number\n");
-  EXPECT_EQ(c.out, "mirab65: no findings and 2 notes in the inputs of RUN.CTL\n");
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(c.out, "mirab65: no findings in the inputs of RUN.CTL\n");
+}
+
+// The checker reads beside the run, but its warnings still come before anything the run writes:
+// on one stream, as on a terminal, the run with the checker is its warnings followed by the run
+// without it, whether the run completes, stops on the data or stops with a diagnostic.
+TEST(InputChecker, ItsWarningsComeFirstOnAStreamSharedWithTheConsole) {
+  const Edit cases[] = {
+      change_line("ZDATA1B.35A", 9, [](std::string& l) { l.replace(36, 6, "  9999"); }),
+      change_line("SCHOOL.35A", 3, [](std::string& l) { l.replace(4, 6, "     4"); }),
+      set_line("ZDATA1B.35A", 5, ""),
+      change_line("ZDATA1B.35A", 5, [](std::string& l) { l.replace(0, 6, "     6"); }),
+  };
+  for (const Edit& edit : cases) {
+    Region r;
+    edit(r);
+    const RunResult with = run_program(r.dir, {"RUN.CTL"});
+    const RunResult without = run_program(r.dir, {"--no-check", "RUN.CTL"});
+    ASSERT_GT(with.err.size(), without.err.size());
+    const std::string warnings = with.err.substr(0, with.err.size() - without.err.size());
+    const RunResult one = run_program(r.dir, {"RUN.CTL"}, true);
+    const RunResult plain = run_program(r.dir, {"--no-check", "RUN.CTL"}, true);
+    EXPECT_EQ(one.status, plain.status);
+    EXPECT_EQ(one.out, warnings + plain.out);
+  }
 }
 
 // Every line of a file changed by `change`.
@@ -361,8 +394,18 @@ TEST(InputChecker, StrictEndsACompletedRunWithWarningsWithThree) {
   const Edit none = [](const Region&) {};
   const Edit school = change_line("SCHOOL.35A", 3, [](std::string& l) { l.replace(4, 6, "     4"); });
   const Edit workers = change_line("ZDATA1B.35A", 9, [](std::string& l) { l.replace(36, 6, "  9999"); });
+  const Edit no_households = [](const Region& r) {
+    change_line("ZDATA1B.35A", 33, [](std::string& l) { l.replace(6, 6, "    51"); })(r);
+    r.edit("STP60XY.SYN", [](std::vector<std::string>& l) {
+      std::string empty(26, ' ');
+      empty += "  51";
+      for (int k = 0; k < 176; ++k) empty += "         0";
+      l.push_back(empty);
+    });
+  };
   const Case cases[] = {
-      {"clean region (notes only)", none, {"--strict", "RUN.CTL"}, 0},
+      {"clean region", none, {"--strict", "RUN.CTL"}, 0},
+      {"a note only: a reference zone whose records hold no households", no_households, {"--strict", "RUN.CTL"}, 0},
       {"school errors", school, {"--strict", "--no-check", "RUN.CTL"}, 3},
       {"school errors without --strict", school, {"RUN.CTL"}, 0},
       {"checker warnings", workers, {"--strict", "RUN.CTL"}, 3},
@@ -378,6 +421,11 @@ TEST(InputChecker, StrictEndsACompletedRunWithWarningsWithThree) {
     EXPECT_EQ(run.status, c.status) << run.err;
     if (std::string(c.what).rfind("school errors", 0) == 0) {
       EXPECT_TRUE(warned(run.err, "SCHOOLXY.ERR: alternative XY 35A, zone 3: ENROLL 0 FOR SCHTAZ = 4")) << run.err;
+    }
+    if (std::string(c.what).rfind("a note only", 0) == 0) {
+      const RunResult check = run_program(r.dir, {"--check", "RUN.CTL"});
+      EXPECT_EQ(check.status, 0);
+      EXPECT_EQ(check.out, "mirab65: no findings and 1 note in the inputs of RUN.CTL\n") << check.err;
     }
   }
 }

@@ -257,6 +257,33 @@ TEST_F(Stp60, ConversionErrorsNameTheFileLineAndColumns) {
   EXPECT_NE(d.find("STP60XY.SYN:1: columns 27-30"), std::string::npos) << d;
 }
 
+// Counts in every form a field may take, each in a run of zeros and beside other counts: the
+// seeds are those of the same values written as plain right-aligned numbers.
+TEST_F(Stp60, CountsOfEveryFormReadAsTheirValues) {
+  const char* const forms[] = {"         0", "         7", "        42", "       123", "  12345678", " 123456789",
+                               "        -5", "        +3", "5         ", "    1 2   ", "          ", "0000000009",
+                               "       0 0", "       -12"};
+  // Positions of cells (see the block table): in a group of four zeros, at the start and the end
+  // of the record, and beside one another.
+  const int places[] = {5, 6, 23, 88, 100, 176};
+  std::string odd, plain;
+  int line = 0;
+  for (const char* form : forms) {
+    for (int place : places) {
+      ++line;
+      std::string r = record(line, {{86, 3}, {125, 1}});
+      r.replace(20 + 10 * place, 10, form);
+      std::map<int, long> values{{86, 3}, {125, 1}};
+      values[place] = read_int_field(form, Where{"form", 0}, 1);
+      odd += r;
+      plain += record(line, values);
+    }
+  }
+  const std::string from_plain = run(plain);
+  EXPECT_EQ(run(odd), from_plain);
+  EXPECT_NE(from_plain, "");
+}
+
 // The counting pass reads only reference numbers; counts are converted when the assembly scan
 // reads their record, and a record that the scan never reaches is never converted.
 TEST_F(Stp60, CountsAreConvertedOnlyWhereTheScanReadsThem) {

@@ -18,8 +18,9 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs the program with `args` in `dir`.
-inline RunResult run_program(const TempDir& dir, const std::vector<std::string>& args) {
+// Runs the program with `args` in `dir`. `merged`: both streams go to one file, as to a terminal,
+// and `out` holds them in the order written.
+inline RunResult run_program(const TempDir& dir, const std::vector<std::string>& args, bool merged = false) {
   TempDir capture;
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
@@ -35,7 +36,7 @@ inline RunResult run_program(const TempDir& dir, const std::vector<std::string>&
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
     dup2(out, 1);
-    dup2(err, 2);
+    dup2(merged ? out : err, 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
