@@ -5,16 +5,15 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "base/errors.h"
 #include "export/comparison.h"
 #include "export/csv_file.h"
+#include "export/manifest.h"
 #include "platform/platform.h"
 
-#if MIRAB65_HAVE_JSON
-#include <nlohmann/json.hpp>
-#endif
 
 namespace mirab65::exports {
 
@@ -139,35 +138,29 @@ bool read_zone_inputs(const fs::path& dir, const std::string& shown, Alternative
 // The alternatives (area, yralt) the directory holds complete, from its manifest.
 std::vector<std::pair<std::string, std::string>> listed_alternatives(const fs::path& dir, const std::string& shown,
                                                                      Baseline& b) {
-  std::vector<std::pair<std::string, std::string>> listed;
-#if MIRAB65_HAVE_JSON
-  const std::string where = shown + "/manifest.json";
-  nlohmann::json m;
+  if (!manifests_available())
+    throw Diagnostic(shown + "/manifest.json: this program was built without the JSON library and cannot read a "
+                     "baseline's manifest (see mirab65 --version)");
+  std::optional<Manifest> m;
   try {
-    m = nlohmann::json::parse(read_text(dir, "manifest.json", shown));
-    b.program = m.value("program", std::string());
-    const bool stopped = !m.value("stop", nlohmann::json()).is_null() || m.value("exit_status", 0) != 0;
-    b.stopped = stopped;
-    std::vector<std::string> files;
-    for (const auto& f : m.at("files")) files.push_back(f.at("path").get<std::string>());
-    for (const auto& a : m.at("alternatives")) {
-      const std::string area = a.at("area").get<std::string>(), yralt = a.at("yralt").get<std::string>();
-      if (a.value("status", std::string()) != "completed") continue;
-      if (std::find(files.begin(), files.end(), export_name(area, yralt, "trip_ends.csv")) == files.end()) {
-        b.notes.push_back("The baseline's alternative " + area + " " + yralt + " has no trip ends in " + shown +
-                          ": it is left out.");
-        continue;
-      }
-      listed.push_back({area, yralt});
-    }
-  } catch (const nlohmann::json::exception&) {
-    throw Diagnostic(where + ": not the manifest of an export directory");
+    m = read_manifest(dir);
+  } catch (const Diagnostic&) {
+    throw Diagnostic(shown + "/manifest.json: not the manifest of an export directory");
   }
-#else
-  (void)b;
-  throw Diagnostic(shown + "/manifest.json: this program was built without the JSON library and cannot read a "
-                   "baseline's manifest (see mirab65 --version)");
-#endif
+  std::vector<std::pair<std::string, std::string>> listed;
+  if (!m) return listed;
+  b.program = m->program;
+  b.stopped = m->stop.has_value() || m->exit_status != 0;
+  for (const ManifestAlternative& a : m->alternatives) {
+    if (a.status != "completed") continue;
+    const std::string trip_ends = export_name(a.area, a.yralt, "trip_ends.csv");
+    if (std::none_of(m->files.begin(), m->files.end(), [&](const ManifestFile& f) { return f.path == trip_ends; })) {
+      b.notes.push_back("The baseline's alternative " + a.area + " " + a.yralt + " has no trip ends in " + shown +
+                        ": it is left out.");
+      continue;
+    }
+    listed.push_back({a.area, a.yralt});
+  }
   return listed;
 }
 

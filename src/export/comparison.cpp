@@ -80,7 +80,7 @@ void value_pair(CsvFile& csv, const ZoneResult* base, const ZoneResult* alt, lon
   csv << (alt ? alt->*field : 0) - (base ? base->*field : 0);
 }
 
-void write_trip_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
+FileDigest write_trip_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
                         const Baseline* baseline, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "base" << "alternative" << "zone" << "purpose" << "end" << "base_trips" << "trips" << "change";
@@ -112,10 +112,10 @@ void write_trip_changes(const std::vector<AlternativeResults>& run, const std::v
         }
     }
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_input_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
+FileDigest write_input_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
                          const Baseline* baseline, const std::filesystem::path& dir, const std::string& name) {
   static const std::pair<const char*, long long ZoneResult::*> inputs[] = {
       {"households", &ZoneResult::households}, {"persons", &ZoneResult::persons}, {"workers", &ZoneResult::workers},
@@ -147,7 +147,7 @@ void write_input_changes(const std::vector<AlternativeResults>& run, const std::
       csv.end_row();
     }
   }
-  csv.close();
+  return csv.close();
 }
 
 }  // namespace
@@ -173,10 +173,22 @@ std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run,
   return (p.from_baseline ? "baseline:" : "") + table_name(*base);
 }
 
-void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                   const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix) {
-  write_trip_changes(run, pairs, baseline, dir, prefix + kTripChanges);
-  write_input_changes(run, pairs, baseline, dir, prefix + kInputChanges);
+std::vector<ManifestComparison> manifest_comparisons(const std::vector<AlternativeResults>& run,
+                                                     const std::vector<Pair>& pairs, const Baseline* baseline) {
+  std::vector<ManifestComparison> out;
+  for (const Pair& p : pairs) {
+    ManifestComparison c{table_name(run[p.alternative]), base_name(p, run, baseline), "", p.why};
+    if (!c.base.empty()) c.kind = p.from_baseline ? "baseline" : "run";
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::pair<FileDigest, FileDigest> write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
+                                                const Baseline* baseline, const std::filesystem::path& dir,
+                                                const std::string& prefix) {
+  FileDigest trips = write_trip_changes(run, pairs, baseline, dir, prefix + kTripChanges);
+  return {std::move(trips), write_input_changes(run, pairs, baseline, dir, prefix + kInputChanges)};
 }
 
 }  // namespace mirab65::exports

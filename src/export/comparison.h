@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "export/manifest.h"
 #include "export/results.h"
+#include "export/sha256.h"
 
 namespace mirab65::exports {
 
@@ -54,12 +57,19 @@ const AlternativeResults* base_of(const Pair& p, const std::vector<AlternativeRe
 std::string table_name(const AlternativeResults& a);
 std::string base_name(const Pair& p, const std::vector<AlternativeResults>& run, const Baseline* baseline);
 
+// The pairs as the manifest lists them: each alternative, its base as the tables name it, whether
+// the base is of this run or of the baseline, and how it was chosen or why there is none.
+std::vector<ManifestComparison> manifest_comparisons(const std::vector<AlternativeResults>& run,
+                                                     const std::vector<Pair>& pairs, const Baseline* baseline);
+
 // Writes changes_by_zone.csv and input_changes_by_zone.csv into `dir`, each name after `prefix`
 // (a temporary name's): one row per pair, zone, purpose and trip end; one row per pair and
 // internal zone. A file that cannot be written is a Diagnostic naming it.
 inline constexpr const char* kTripChanges = "changes_by_zone.csv";
 inline constexpr const char* kInputChanges = "input_changes_by_zone.csv";
-void write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
-                   const Baseline* baseline, const std::filesystem::path& dir, const std::string& prefix = "");
+// Returns the two files' sizes and digests, in that order.
+std::pair<FileDigest, FileDigest> write_changes(const std::vector<AlternativeResults>& run, const std::vector<Pair>& pairs,
+                                                const Baseline* baseline, const std::filesystem::path& dir,
+                                                const std::string& prefix = "");
 
 }  // namespace mirab65::exports

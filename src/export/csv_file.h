@@ -1,6 +1,7 @@
 // A CSV file written row by row into one buffer, handed to the file in large pieces: fields
 // separated by commas, no padding, whole numbers as integers, single-precision values as the
-// shortest text that reads back to the same float, lines ending with CR LF.
+// shortest text that reads back to the same float, lines ending with CR LF. The file's size and
+// SHA-256 are taken from the buffer as it is handed over, so the file is never read back.
 #pragma once
 
 #include <charconv>
@@ -11,6 +12,7 @@
 
 #include "base/errors.h"
 #include "export/export.h"
+#include "export/sha256.h"
 #include "platform/platform.h"
 
 namespace mirab65::exports {
@@ -65,12 +67,14 @@ class CsvFile {
     first_ = true;
     if (buffer_.size() >= kFlushAt) flush();
   }
-  void close() {
+  // Closes the file; returns its size and digest.
+  FileDigest close() {
     flush();
     bool bad = failed_ || std::ferror(file_) != 0;
     bad |= std::fclose(file_) != 0;
     file_ = nullptr;
     if (bad) throw Diagnostic(name_ + ": the file could not be written completely in " + dir_.string());
+    return FileDigest{bytes_, sha_.hex()};
   }
 
  private:
@@ -81,6 +85,8 @@ class CsvFile {
   }
   void flush() {
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    sha_.add(buffer_);
+    bytes_ += buffer_.size();
     buffer_.clear();
   }
   std::filesystem::path dir_;
@@ -89,6 +95,8 @@ class CsvFile {
   std::string buffer_;
   bool first_ = true;
   bool failed_ = false;
+  Sha256 sha_;
+  std::uintmax_t bytes_ = 0;
 };
 
 // A purpose's code in lower case, as the CSV tables name it ("4tire").

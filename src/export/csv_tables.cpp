@@ -38,7 +38,7 @@ const char* kind(bool station) { return station ? "station" : "internal"; }
 
 }  // namespace
 
-void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "kind" << "area_type";
   for (size_t k = 1; k <= 12; ++k) {
@@ -55,10 +55,10 @@ void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& d
     for (size_t k = 1; k <= 12; ++k) csv << z.productions[k] << z.attractions[k];
     csv.end_row();
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "households" << "persons" << "workers" << "vehicles" << "employment";
   csv.end_row();
@@ -67,10 +67,10 @@ void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path&
     csv << z.zone << z.households << z.persons << z.workers << z.vehicles << z.employment;
     csv.end_row();
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "cell_group" << "children" << "cell" << "autos" << "workers" << "persons" << "percent"
       << "households";
@@ -105,10 +105,10 @@ void write_households(const ThreadTables& t, const std::filesystem::path& dir, c
       csv.end_row();
     }
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "kind" << "terminal_code" << "ppk" << "popk" << "worker_trips_no_auto" << "worker_trips_one_auto"
       << "worker_trips_two_plus_autos" << "person_trips_no_auto" << "person_trips_one_auto"
@@ -119,10 +119,10 @@ void write_auto_ownership(const State& s, const std::filesystem::path& dir, cons
         << d.other[1] << d.other[2] << d.EXURB;
     csv.end_row();
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "combined_zone";
   for (size_t k = 1; k <= 8; ++k) csv << lower_code(static_cast<int>(k)) + "_productions";
@@ -133,10 +133,10 @@ void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, co
     for (int k = 1; k <= 8; ++k) csv << zero_auto_trips(t.ZAP(combined, k));
     csv.end_row();
   }
-  csv.close();
+  return csv.close();
 }
 
-void write_school_trips(const ThreadTables& tables, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_school_trips(const ThreadTables& tables, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "origin_zone" << "school_zone" << "school_type" << "trips";
   csv.end_row();
@@ -144,7 +144,7 @@ void write_school_trips(const ThreadTables& tables, const std::filesystem::path&
     csv << t.zone << t.school << kSchoolTypes[static_cast<size_t>(t.type)] << t.trips;
     csv.end_row();
   }
-  csv.close();
+  return csv.close();
 }
 
 }  // namespace mirab65::exports

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/manifest.h"
+#include "export/sha256.h"
 
 namespace mirab65::exports {
 
@@ -40,6 +41,8 @@ class ExportDirectory {
   // The file `name` is complete under its temporary name: its size and SHA-256. Reads the file
   // on the calling thread (any thread).
   ManifestFile seal(const std::string& name) const;
+  // The same with the size and digest taken while the file was written.
+  static ManifestFile seal(const std::string& name, const FileDigest& d) { return ManifestFile{name, d.bytes, d.sha256}; }
   // Renames sealed files to their names: each noted in the run's list before it is renamed, so
   // that a run killed after the rename still has it listed. A file that cannot take its name is a
   // Diagnostic naming it.

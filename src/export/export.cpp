@@ -63,6 +63,7 @@ AlternativeWriter::~AlternativeWriter() {
   if (worker_.valid() && !schools_told_) schools_.set_value(false);
   if (started_.empty()) return;
   if (worker_.valid()) worker_.wait();
+  if (matrices_.valid()) matrices_.wait();
   for (const std::string& name : started_) dir_.discard(name);
 }
 
@@ -75,36 +76,35 @@ std::string AlternativeWriter::begin(const std::string& area, const std::string&
 // The household table is the largest file by far (56 rows per internal zone, each with two
 // single-precision values to turn into text), and making the OMX file (starting the HDF5
 // library, creating the file) takes longer than writing its matrices: both are done while the
-// trip steps run, and the thread takes the size and digest of its files.
+// trip steps run, each on a thread of its own, and each thread takes the size and digest of its
+// files.
 void AlternativeWriter::stratified(const State& s) {
   const ThreadTables tables = ThreadTables::of(s);
   const std::string households = begin(tables.area, tables.yralt, "households.csv");
   const std::string omx = formats_.omx ? begin(tables.area, tables.yralt, "school_trips.omx") : std::string();
   const std::string school_trips = begin(tables.area, tables.yralt, "school_trips.csv");
   const std::string zero_auto = begin(tables.area, tables.yralt, "zero_auto.csv");
-  worker_ = std::async(std::launch::async, [this, tables, households, omx, school_trips, zero_auto,
-                                            schools = schools_.get_future()]() mutable {
+  const std::shared_future<bool> schools = schools_.get_future().share();
+  worker_ = std::async(std::launch::async, [this, tables, households, school_trips, zero_auto, schools] {
     ThreadResult result;
     const std::filesystem::path& dir = dir_.path();
-    const auto seal = [&](std::string_view what) {
-      result.sealed.push_back(dir_.seal(export_name(tables.area, tables.yralt, what)));
+    const auto seal = [&](std::string_view what, const FileDigest& d) {
+      result.sealed.push_back(ExportDirectory::seal(export_name(tables.area, tables.yralt, what), d));
     };
-    write_households(tables, dir, households);
-    seal("households.csv");
-    std::unique_ptr<SchoolMatrices> matrices;
-    if (!omx.empty())
-      matrices = std::make_unique<SchoolMatrices>(tables.zonesa, dir, omx,
-                                                  export_name(tables.area, tables.yralt, "school_trips.omx"));
+    seal("households.csv", write_households(tables, dir, households));
     if (!schools.get()) return result;  // the alternative stopped before its school step
-    if (matrices) {
-      matrices->write(tables, result.warnings);
-      matrices.reset();
-      seal("school_trips.omx");
-    }
-    write_school_trips(tables, dir, school_trips);
-    seal("school_trips.csv");
-    write_zero_auto(tables, dir, zero_auto);
-    seal("zero_auto.csv");
+    seal("school_trips.csv", write_school_trips(tables, dir, school_trips));
+    seal("zero_auto.csv", write_zero_auto(tables, dir, zero_auto));
+    return result;
+  });
+  if (omx.empty()) return;
+  matrices_ = std::async(std::launch::async, [this, tables, omx, schools] {
+    ThreadResult result;
+    const std::string name = export_name(tables.area, tables.yralt, "school_trips.omx");
+    SchoolMatrices matrices(tables.zonesa, dir_.path(), omx, name);
+    if (!schools.get()) return result;
+    matrices.write(tables, result.warnings);
+    result.sealed.push_back(dir_.seal(name));
     return result;
   });
 }
@@ -134,19 +134,18 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
   schools_assigned();  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   std::vector<ManifestFile> sealed;
-  write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"));
-  sealed.push_back(dir_.seal(name("trip_ends.csv")));
-  write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"));
-  sealed.push_back(dir_.seal(name("zone_inputs.csv")));
-  write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"));
-  sealed.push_back(dir_.seal(name("auto_ownership.csv")));
-  if (formats_.json) {
-    write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"));
-    sealed.push_back(dir_.seal(name("summary.json")));
-  }
+  sealed.push_back(ExportDirectory::seal(name("trip_ends.csv"), write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"))));
+  sealed.push_back(ExportDirectory::seal(name("zone_inputs.csv"),
+                                         write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"))));
+  sealed.push_back(ExportDirectory::seal(name("auto_ownership.csv"),
+                                         write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"))));
+  if (formats_.json)
+    sealed.push_back(ExportDirectory::seal(name("summary.json"),
+                                           write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"))));
   // The thread's files, once it is done; a diagnostic of its comes out of get().
-  if (worker_.valid()) {
-    ThreadResult thread = worker_.get();
+  for (std::future<ThreadResult>* worker : {&worker_, &matrices_}) {
+    if (!worker->valid()) continue;
+    ThreadResult thread = worker->get();
     for (std::string& w : thread.warnings) warnings.push_back(std::move(w));
     for (ManifestFile& f : thread.sealed) sealed.push_back(std::move(f));
   }

@@ -14,6 +14,7 @@
 #include "base/table.h"
 #include "export/directory.h"
 #include "export/results.h"
+#include "export/sha256.h"
 #include "model/alternative.h"
 #include "model/balance_tables.h"
 
@@ -59,16 +60,16 @@ struct ThreadTables {
 
 // The files of one alternative, written as the run goes, each under a temporary name in the
 // export directory and renamed to its own name once the alternative has ended: an alternative
-// that stops leaves none of its files. One thread of the alternative's own, started once the
-// stratification is done, writes the household table, makes the OMX file, waits for the school
-// step and then writes the school trip matrices, the school trip table and the zero-auto table,
-// from the ThreadTables. The other files are written when the alternative has ended. A file that
+// that stops leaves none of its files. Two threads of the alternative's own, started once the
+// stratification is done, write from the ThreadTables: one the household table, then, once the
+// school step is done, the school trip table and the zero-auto table; the other makes the OMX
+// file and, once the school step is done, writes its matrices. The other files are written when the alternative has ended. A file that
 // cannot be written is a Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(ExportDirectory& dir, Formats formats);
   // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
-  // the thread and removes every file begun.
+  // the threads and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
@@ -87,8 +88,9 @@ class AlternativeWriter {
 
   ExportDirectory& dir_;
   Formats formats_;
-  std::future<ThreadResult> worker_;
-  std::promise<bool> schools_;  // to the thread: true once the school step is done, false if never
+  std::future<ThreadResult> worker_;    // the household, school trip and zero-auto tables
+  std::future<ThreadResult> matrices_;  // the OMX file
+  std::promise<bool> schools_;  // to the threads: true once the school step is done, false if never
   bool schools_told_ = false;
   std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
@@ -121,14 +123,15 @@ void append_csv_field(std::string& row, std::string_view text);
 inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "middle", "high"};
 
 // The files of write_alternative, one function each, writing the file `name` in `dir` (replacing
-// any file of that name); a file that cannot be written is a Diagnostic naming it.
-void write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+// any file of that name) and returning its size and SHA-256, taken as it is written; a file that
+// cannot be written is a Diagnostic naming it.
+FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 // The inputs of every internal zone: households, persons, workers, vehicles, employment.
-void write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
-void write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-void write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
-void write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-void write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 // The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
 // ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
 void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
@@ -151,7 +154,7 @@ class SchoolMatrices {
   std::unique_ptr<omx::SparseFile> file_;
 };
 // The JSON file (only where Formats::built_in().json).
-void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 
 // The summary as JSON text (lines end with LF here; the file's with CR LF). Empty when the
 // program was built without the JSON library.

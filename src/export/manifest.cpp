@@ -68,6 +68,15 @@ std::string manifest_json(const Manifest& m) {
                             {"school_errors", std::move(errors)}});
   }
   j["alternatives"] = std::move(alternatives);
+  Json comparisons = Json::array();
+  for (const ManifestComparison& c : m.comparisons) {
+    const bool paired = !c.base.empty();
+    comparisons.push_back({{"alternative", c.alternative},
+                           {"base", paired ? Json(c.base) : Json(nullptr)},
+                           {"kind", paired ? Json(c.kind) : Json(nullptr)},
+                           {"reason", c.reason}});
+  }
+  j["comparisons"] = std::move(comparisons);
   j["inputs"] = files_json(m.inputs);
   j["files"] = files_json(m.files);
   return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -101,6 +110,16 @@ Manifest parse_manifest(const std::string& text, const std::string& name) {
                                      e.at("school_zone").get<int>(), e.at("message").get<std::string>()});
       m.alternatives.push_back(std::move(alt));
     }
+    // Absent from the manifests of earlier versions.
+    if (const auto c = j.find("comparisons"); c != j.end())
+      for (const Json& e : *c) {
+        ManifestComparison cmp{e.at("alternative").get<std::string>(), {}, {}, e.at("reason").get<std::string>()};
+        if (!e.at("base").is_null()) {
+          cmp.base = e.at("base").get<std::string>();
+          cmp.kind = e.at("kind").get<std::string>();
+        }
+        m.comparisons.push_back(std::move(cmp));
+      }
     const auto files = [](const Json& list) {
       std::vector<ManifestFile> out;
       for (const Json& f : list)

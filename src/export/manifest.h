@@ -42,6 +42,14 @@ struct ManifestAlternative {
   std::vector<ManifestSchoolError> school_errors;
 };
 
+// An alternative that completed and the base it was compared with (changes_by_zone.csv).
+struct ManifestComparison {
+  std::string alternative;  // AREA_YRALT, as in the tables
+  std::string base;         // as in the tables' `base` column ("baseline:XY_35A" for an earlier run's); empty: none
+  std::string kind;         // "run" (an alternative of this run) or "baseline" (--baseline); empty: none
+  std::string reason;       // how the base was chosen, or why there is none
+};
+
 struct ManifestStop {
   // The alternative in hand when the run stopped; empty when the run stopped before the first.
   std::string area, yralt;
@@ -56,6 +64,7 @@ struct Manifest {
   int exit_status = 0;
   std::optional<ManifestStop> stop;       // none when the run did not stop
   std::vector<ManifestAlternative> alternatives;  // every alternative of the run control file, in order
+  std::vector<ManifestComparison> comparisons;    // every alternative that completed, in run order
   std::vector<ManifestFile> inputs;       // every input file the run read, in the order first read
   std::vector<ManifestFile> files;        // every file the run wrote into the directory, in the order written
 };

@@ -20,7 +20,7 @@ namespace mirab65::exports {
 
 std::string summary_json(const AlternativeResults&) { return ""; }
 
-void write_summary(const AlternativeResults&, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_summary(const AlternativeResults&, const std::filesystem::path& dir, const std::string& name) {
   throw std::logic_error((dir / name).string() + ": this program was built without the JSON library");
 }
 
@@ -139,7 +139,7 @@ std::string summary_json(const AlternativeResults& r) {
   return j.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-void write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
   const std::string text = summary_json(r);
   OutputFile out(dir, name);
   std::string_view rest = text;
@@ -149,6 +149,7 @@ void write_summary(const AlternativeResults& r, const std::filesystem::path& dir
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   out.close();
+  return digest_file(dir, name);
 }
 
 #endif

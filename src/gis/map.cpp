@@ -63,7 +63,8 @@ std::string ring_path(const std::vector<Point>& projected) {
     d += ' ';
     d += std::to_string(points[i].second - points[i - 1].second);
   }
-  return d + "z";
+  d += 'z';
+  return d;
 }
 
 struct MapClass {
@@ -218,7 +219,8 @@ std::string map_svg(const Drawing& drawing, const ZoneMap& m) {
            std::to_string(static_cast<long>(y + 10 * kUnits)) + "\">" + chart::escape(c.label) + "</text>\n";
     y += legend_row;
   }
-  return out + "</g>\n</svg>\n</div>\n";
+  out += "</g>\n</svg>\n</div>\n";
+  return out;
 }
 
 }  // namespace mirab65::gis

@@ -35,7 +35,7 @@ struct SparseMatrix {
   std::string name;
   std::vector<Cell> cells;
 };
-constexpr int32_t kSparseTile = 64;
+constexpr int32_t kSparseTile = 128;
 
 // One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
 // integer dataset /lookup/<name>.
@@ -71,7 +71,8 @@ class SparseFile {
   SparseFile(const SparseFile&) = delete;
   SparseFile& operator=(const SparseFile&) = delete;
 
-  // Writes the matrices, closes the file and renames it; once only.
+  // Writes the matrices, closes the file and renames it; once only. The file is made in memory
+  // and written to its temporary name in one piece when it is closed.
   void write(const std::vector<SparseMatrix>& matrices);
 
  private:

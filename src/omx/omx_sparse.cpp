@@ -129,7 +129,8 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
   ChunkPacker packer(static_cast<size_t>(chunk[0] * chunk[1]));
   // Every chunk is stored, those without a cell as one all-zero chunk packed once: a reader that
   // does not take a chunk never written as the fill value still reads every cell right.
-  const std::vector<unsigned char> empty = packer.pack();
+  std::vector<unsigned char> empty;
+  append_zero_zlib(static_cast<uint32_t>(chunk[0] * chunk[1] * sizeof(double)), empty);
   const hsize_t chunks = (dims[0] + chunk[0] - 1) / chunk[0] * chunk_cols;
   std::vector<std::pair<hsize_t, size_t>> order;  // (chunk number, cell number), sorted
   for (const SparseMatrix& m : matrices) {
@@ -194,7 +195,7 @@ SparseFile::SparseFile(const std::filesystem::path& file, int32_t rows, int32_t 
   open_ = std::make_unique<Open>(file, rows, cols);
   try {
     Open& o = *open_;
-    o.id.emplace(create_file(o.w, o.partial), H5Fclose);
+    o.id.emplace(create_file_in_memory(o.w, o.partial), H5Fclose);
     write_root_attributes(o.w, *o.id, rows, cols);
     o.data.emplace(make_group(o.w, *o.id, "data"), H5Gclose);
     Handle lookup(make_group(o.w, *o.id, "lookup"), H5Gclose);

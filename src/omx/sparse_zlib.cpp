@@ -122,6 +122,47 @@ class Encoder {
 
 }  // namespace
 
+void append_zero_zlib(uint32_t size, std::vector<unsigned char>& out) {
+  out.push_back(0x78);
+  out.push_back(0x01);
+  BitWriter bits(out);
+  bits.put(1, 1);  // the last block
+  bits.put(2, 2);  // codes of its own
+  // Three literal/length symbols have a code: the copy of 258 (285) 1 bit, the literal 0 and the
+  // end of the block (256) 2 bits each; one distance code (0, distance 1) of 1 bit. The code
+  // lengths themselves are written with the code length code: 18 (a run of 11-138 zeros) 1 bit,
+  // lengths 1 and 2 two bits each.
+  bits.put(286 - 257, 5);  // HLIT: symbols 0-285
+  bits.put(1 - 1, 5);      // HDIST: one distance code
+  // The code length code's lengths in the order of RFC 1951 up to the length of symbol 1.
+  constexpr int kOrder[18] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+  bits.put(18 - 4, 4);  // HCLEN
+  for (int symbol : kOrder) bits.put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+  // Canonical codes of the code length code: 18 is 0, 1 is 10, 2 is 11.
+  const auto length = [&](int n) { bits.put(reversed(n == 1 ? 0b10 : 0b11, 2), 2); };
+  const auto zero_run = [&](int n) {  // n zeros, 11 to 138
+    bits.put(0, 1);
+    bits.put(static_cast<uint32_t>(n - 11), 7);
+  };
+  length(2);                           // literal 0
+  zero_run(138), zero_run(255 - 138);  // literals 1-255
+  length(2);                           // 256, the end of the block
+  zero_run(28);                        // lengths 257-284
+  length(1);                           // 285, the copy of 258
+  length(1);                           // distance code 0
+  // Canonical codes: 285 is 0, literal 0 is 10, 256 is 11; the distance code is 0.
+  const auto literal_zero = [&] { bits.put(reversed(0b10, 2), 2); };
+  literal_zero();
+  uint32_t left = size - 1;
+  for (; left >= kLongestCopy; left -= kLongestCopy) bits.put(0, 2);  // 285 and distance 1
+  for (; left > 0; --left) literal_zero();
+  bits.put(reversed(0b11, 2), 2);  // the end of the block
+  bits.finish();
+  // Adler-32 of zeros: s1 = 1, s2 = size.
+  const uint32_t adler = (size % kAdlerBase) << 16 | 1u;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(adler >> shift));
+}
+
 void append_sparse_zlib(uint32_t size, std::span<const PlacedByte> bytes, std::vector<unsigned char>& out) {
   // Header: deflate with a 32 KiB window, no dictionary, the check bits making 0x7801 a multiple
   // of 31.

@@ -21,4 +21,9 @@ struct PlacedByte {
 // zlib inflater, HDF5's deflate filter among them, restores the buffer.
 void append_sparse_zlib(uint32_t size, std::span<const PlacedByte> bytes, std::vector<unsigned char>& out);
 
+// Appends to `out` the zlib stream of `size` zero bytes (`size` at least 1), a quarter to a sixth of
+// the one above: one deflate block with codes of its own (RFC 1951 section 3.2.7) in which a copy of
+// 258 bytes takes 2 bits.
+void append_zero_zlib(uint32_t size, std::vector<unsigned char>& out);
+
 }  // namespace mirab65::omx

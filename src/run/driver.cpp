@@ -15,6 +15,8 @@
 #include <set>
 #include <ostream>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "control/control.h"
 #include "balance/balance.h"
@@ -175,6 +177,19 @@ class Extras {
     summary_.started = started;
     summary_.version = version_line();
     summary_.inputs_checked = options_.check;
+    // The zone layer is read and drawn for the maps on a thread of its own while the checker
+    // reads the inputs; a layer that cannot be read stops the run before it begins, as the
+    // baseline does.
+    using Drawn = std::pair<std::shared_ptr<const gis::ZoneLayer>, std::shared_ptr<const gis::Drawing>>;
+    std::future<Drawn> layer;
+    const std::string layer_shown =
+        options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
+    if (directory_ && !options_.zones_layer.empty() && gis::available())
+      layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field] {
+        auto read = std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
+        auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read));
+        return Drawn{std::move(read), std::move(drawing)};
+      });
     if (options_.check) {
       // The checker reads only inputs, which no step writes, and scans the reference-zone files
       // itself rather than on a thread of its own: the run has the other core. The first
@@ -201,15 +216,11 @@ class Extras {
       summary_.has_baseline = true;
       for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
     }
-    if (!options_.zones_layer.empty()) {
-      const std::string shown = options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
-      if (gis::available()) {
-        summary_.layer = std::make_shared<const gis::ZoneLayer>(
-            gis::read_zone_layer(s.dir / options_.zones_layer, shown, options_.zone_field));
-      } else {
-        err_ << "mirab65: warning: " << shown
-             << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
-      }
+    if (layer.valid()) {
+      std::tie(summary_.layer, summary_.drawing) = layer.get();
+    } else if (!options_.zones_layer.empty()) {
+      err_ << "mirab65: warning: " << layer_shown
+           << ": no maps are drawn: this program was built without the GDAL library (see mirab65 --version)\n";
     }
     // The alternatives the run control file lists, and the digests of their inputs, made while
     // the run goes.
@@ -331,12 +342,15 @@ class Extras {
     try {
       const exports::Baseline* baseline = summary_.has_baseline ? &summary_.baseline : nullptr;
       summary_.pairs = exports::pair_alternatives(summary_.alternatives, baseline);
-      exports::write_changes(summary_.alternatives, summary_.pairs, baseline, directory_->path(),
-                             directory_->temporary(""));
+      manifest_.comparisons = exports::manifest_comparisons(summary_.alternatives, summary_.pairs, baseline);
+      const auto [trips, inputs] = exports::write_changes(summary_.alternatives, summary_.pairs, baseline,
+                                                          directory_->path(), directory_->temporary(""));
       const std::string page = "summary.html";
-      summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
-      directory_->commit({directory_->seal(exports::kTripChanges), directory_->seal(exports::kInputChanges),
-                          directory_->seal(page)});
+      const exports::FileDigest written =
+          summary::write_page(summary_, directory_->path() / platform::path_of(directory_->temporary(page)));
+      directory_->commit({exports::ExportDirectory::seal(exports::kTripChanges, trips),
+                          exports::ExportDirectory::seal(exports::kInputChanges, inputs),
+                          exports::ExportDirectory::seal(page, written)});
     } catch (const Diagnostic& d) {
       err_ << "mirab65: " << d.what() << '\n';
       if (status == 0) {

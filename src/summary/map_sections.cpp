@@ -56,9 +56,15 @@ std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResul
       maps[what].tips = &tips;
     }
   }
+  // Appended piece by piece: each map is most of a megabyte for a large region.
   std::string out = "<div class=\"pair\">\n";
-  for (const gis::ZoneMap& m : maps) out += "<div>\n" + gis::map_svg(drawing, m) + "</div>\n";
-  return out + "</div>\n";
+  for (const gis::ZoneMap& m : maps) {
+    out += "<div>\n";
+    out += gis::map_svg(drawing, m);
+    out += "</div>\n";
+  }
+  out += "</div>\n";
+  return out;
 }
 
 // The map of a pair: the change of each internal zone's trip ends against the base.
@@ -89,7 +95,8 @@ std::string change_map(const gis::Drawing& drawing, const AlternativeResults& a,
 Section maps_section(const RunSummary& run) {
   Section s{"maps", "Maps", {}, {}};
   const gis::ZoneLayer& layer = *run.layer;
-  const gis::Drawing drawing = gis::draw_layer(layer);
+  gis::Drawing drawn;
+  const gis::Drawing& drawing = run.drawing ? *run.drawing : (drawn = gis::draw_layer(layer));
   s.body += paragraph("The zones of " + layer.shown + " (zone numbers from its field " + layer.field +
                       "). Each zone's shape has its values in its tooltip; classes hold about as many zones each.");
   std::set<int> region, missing, extra;
@@ -112,7 +119,9 @@ Section maps_section(const RunSummary& run) {
   for (const AlternativeResults& a : run.alternatives) {
     const std::string id = "maps-" + std::to_string(s.parts.size() + 1);
     s.parts.push_back({id, alternative_name(a)});
-    s.body += "<figure id=\"" + id + "\">\n" + alternative_maps(drawing, a) + "</figure>\n";
+    s.body += "<figure id=\"" + id + "\">\n";
+    s.body += alternative_maps(drawing, a);
+    s.body += "</figure>\n";
   }
   const exports::Baseline* baseline = run.has_baseline ? &run.baseline : nullptr;
   const std::vector<exports::Pair> pairs =
@@ -123,7 +132,9 @@ Section maps_section(const RunSummary& run) {
     const std::string id = "maps-" + std::to_string(s.parts.size() + 1);
     const std::string shown = (p.from_baseline ? "the baseline's " : "") + alternative_name(*base);
     s.parts.push_back({id, alternative_name(run.alternatives[p.alternative]) + " against " + shown});
-    s.body += "<figure id=\"" + id + "\">\n" + change_map(drawing, run.alternatives[p.alternative], *base, shown) + "</figure>\n";
+    s.body += "<figure id=\"" + id + "\">\n";
+    s.body += change_map(drawing, run.alternatives[p.alternative], *base, shown);
+    s.body += "</figure>\n";
   }
   return s;
 }

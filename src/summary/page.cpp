@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "export/sha256.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -129,8 +130,9 @@ std::string page(const RunSummary& run) {
   out += "<main>\n";
   for (size_t i = 0; i < sections.size(); ++i) {
     const Section& s = sections[i];
-    out += "<section id=\"" + esc(s.id) + "\">\n<h2>" + std::to_string(i + 1) + ". " + esc(s.title) + "</h2>\n" +
-           s.body + "</section>\n";
+    out += "<section id=\"" + esc(s.id) + "\">\n<h2>" + std::to_string(i + 1) + ". " + esc(s.title) + "</h2>\n";
+    out += s.body;
+    out += "</section>\n";
   }
   out += "</main>\n<footer><p>" +
          esc("Written by " + run.version + " at the end of the run of " + run.control_file +
@@ -140,7 +142,7 @@ std::string page(const RunSummary& run) {
   return out;
 }
 
-void write_page(const RunSummary& run, const std::filesystem::path& file) {
+exports::FileDigest write_page(const RunSummary& run, const std::filesystem::path& file) {
   const std::string text = page(run);
   // Written under a temporary name and renamed, so that a failure leaves no part of a page.
   std::filesystem::path temporary = file;
@@ -160,6 +162,7 @@ void write_page(const RunSummary& run, const std::filesystem::path& file) {
     std::filesystem::remove(temporary, ec);
     throw Diagnostic(file.string() + ": cannot write the summary page");
   }
+  return exports::FileDigest{text.size(), exports::sha256_hex(text)};
 }
 
 }  // namespace mirab65::summary

@@ -9,10 +9,12 @@
 
 #include "check/check.h"
 #include "export/comparison.h"
+#include "export/sha256.h"
 #include "export/results.h"
 
 namespace mirab65::gis {
 struct ZoneLayer;
+struct Drawing;
 }
 
 namespace mirab65::summary {
@@ -42,11 +44,12 @@ struct RunSummary {
   exports::Baseline baseline;
   std::vector<exports::Pair> pairs;         // each alternative and its base (exports::pair_alternatives)
   std::shared_ptr<const gis::ZoneLayer> layer;  // --zones: the zone layer the maps are drawn on; null: no maps
+  std::shared_ptr<const gis::Drawing> drawing;  // the layer drawn (gis::draw_layer) ahead; null: drawn with the page
 };
 
 // The page as HTML text.
 std::string page(const RunSummary& run);
 // Writes the page to `file`, replacing any file of that name; a failure is a Diagnostic.
-void write_page(const RunSummary& run, const std::filesystem::path& file);
+exports::FileDigest write_page(const RunSummary& run, const std::filesystem::path& file);
 
 }  // namespace mirab65::summary

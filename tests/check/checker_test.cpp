@@ -240,7 +240,9 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
     std::string alone_warnings;
     for (const std::string& line : lf_lines(c.err))
       if (line.rfind("mirab65: warning: ", 0) == 0) alone_warnings += line + "\n";
-    if (with.err.size() >= own.size()) EXPECT_EQ(with.err.substr(0, with.err.size() - own.size()), alone_warnings);
+    if (with.err.size() >= own.size()) {
+      EXPECT_EQ(with.err.substr(0, with.err.size() - own.size()), alone_warnings);
+    }
   }
 }
 

@@ -843,6 +843,47 @@ TEST(CompareRun, PageListsThePairsAndTheirBases) {
   EXPECT_EQ(crlf_lines(read_file(root / "first" / "out" / "input_changes_by_zone.csv")).size(), 1u);
 }
 
+// The manifest lists the pairs as the tables name them, whether the base is of the run or of the
+// baseline, and why an alternative has none.
+TEST(CompareRun, ManifestListsThePairsAndWhyAnAlternativeHasNone) {
+  if (!exports::Formats::built_in().json) GTEST_SKIP() << "built without the JSON library";
+  const fs::path root = runs().dir.path();
+  struct Listed {
+    std::string alternative;
+    nlohmann::json base, kind;
+    std::string reason;
+  };
+  const std::vector<std::pair<std::string, std::vector<Listed>>> cases = {
+      {"first", {{"XY_35A", nullptr, nullptr, "the run's only alternative of area XY: nothing to compare it with (only alternatives of one area are "
+                   "compared; --baseline compares with an earlier run)"}}},
+      {"both",
+       {{"XY_35A", nullptr, nullptr, "the first alternative of area XY in the run: the base of the others"},
+        {"XY_40B", "XY_35A", "run", "the first alternative of area XY in the run"}}},
+      {"again",
+       {{"XY_35A", "baseline:XY_35A", "baseline", "the baseline's alternative of the same area and year/alternative code"},
+        {"XY_40B", "baseline:XY_35A", "baseline",
+         "the baseline's first alternative of area XY (none has year/alternative code 40B)"}}},
+      {"other", {{"ZZ_35A", "baseline:XY_35A", "baseline", "the baseline's only alternative (it has none of area ZZ)"}}}};
+  for (const auto& [run, want] : cases) {
+    SCOPED_TRACE(run);
+    const nlohmann::json m = nlohmann::json::parse(read_file(root / run / "out" / "manifest.json"));
+    const nlohmann::json& listed = m.at("comparisons");
+    ASSERT_EQ(listed.size(), want.size()) << listed.dump();
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(listed[i].at("alternative"), want[i].alternative);
+      EXPECT_EQ(listed[i].at("base"), want[i].base);
+      EXPECT_EQ(listed[i].at("kind"), want[i].kind);
+      EXPECT_EQ(listed[i].at("reason"), want[i].reason);
+    }
+    // Every base named there is one of changes_by_zone.csv, and the other way round.
+    std::set<std::string> bases_listed, bases_in_table;
+    for (const nlohmann::json& c : listed)
+      if (!c.at("base").is_null()) bases_listed.insert(c.at("alternative").get<std::string>() + " " + c.at("base").get<std::string>());
+    for (const auto& row : read_csv(root / run / "out" / "changes_by_zone.csv").rows) bases_in_table.insert(row[1] + " " + row[0]);
+    EXPECT_EQ(bases_listed, bases_in_table);
+  }
+}
+
 // A baseline read through its manifest: only its completed alternatives, a note for another
 // program version and for a run that stopped; a baseline whose table is not one of these exports
 // is a diagnostic naming the file and line, before the run begins.
@@ -851,10 +892,14 @@ TEST(CompareRun, BaselineIsReadThroughItsManifestWithNotes) {
   TempDir dir;
   testing::copy_example_region(dir.path() / "run");
   fs::copy(runs().dir.path() / "first" / "out", dir.path() / "base");
-  dir.put("base/manifest.json",
-          R"({"run_id":"x","program":"mirab65 0.9.0","exit_status":1,"stop":{"area":"XY","yralt":"40B","message":["STOP"]},)"
-          R"("alternatives":[{"area":"XY","yralt":"35A","status":"completed"},{"area":"XY","yralt":"40B","status":"stopped"}],)"
-          R"("files":[{"path":"XY_35A_trip_ends.csv"},{"path":"XY_35A_zone_inputs.csv"}]})");
+  // The first run's manifest made that of another version's run that stopped in a second alternative.
+  nlohmann::ordered_json m = nlohmann::ordered_json::parse(read_file(dir.path() / "base" / "manifest.json"));
+  m["program"] = "mirab65 0.9.0";
+  m["exit_status"] = 1;
+  m["stop"] = {{"area", "XY"}, {"yralt", "40B"}, {"message", {"STOP"}}};
+  m["alternatives"].push_back({{"area", "XY"}, {"yralt", "40B"}, {"status", "stopped"}, {"findings", nlohmann::json::array()},
+                               {"school_errors", nlohmann::json::array()}});
+  dir.put("base/manifest.json", m.dump());
   const RunResult r = run_program(dir, {"-C", "run", "--export", "out", "--baseline", "../base", "RUN.CTL"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("mirab65: note: The baseline was written by mirab65 0.9.0"), std::string::npos) << r.err;

@@ -251,6 +251,41 @@ TEST(ExportManifest, KilledRunLeavesNoPartialFileAndTheNextRunCleansUp) {
   }
 }
 
+// A zone sent to a public school that has no enrollment: the school step lists the error in the
+// first alternative's error file, which the second alternative's replaces; the manifest keeps it
+// with that alternative, zone and school zone, and the page lists it.
+TEST(ExportManifest, SchoolDataErrorsStayWithTheirAlternative) {
+  TempDir dir;
+  testing::copy_example_region(dir.path());
+  std::string school = read_file(dir.path() / "SCHOOL.35A");
+  const size_t zone3 = school.find("\n   3     2") + 1;  // zone 3's grade school: zone 2, made zone 4 (none)
+  ASSERT_NE(zone3, 0u);
+  school.replace(zone3, 10, "   3     4");
+  dir.put("SCHOOL.35A", school);
+  fs::create_directory(dir.path() / "out");
+  dir.put(std::string("out/") + kUserFile, kUserText);
+  const RunResult r = testing::run_program(dir, {"--export", "out", "RUN.CTL"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path out = dir.path() / "out";
+  const Json m = check_directory(out);
+  const Json& alternatives = m.at("alternatives");
+  ASSERT_EQ(alternatives.size(), 2u);
+  EXPECT_EQ(alternatives[0].at("school_errors"),
+            (Json::array({{{"file", "SCHOOLXY.ERR"}, {"zone", 3}, {"school_zone", 4},
+                           {"message", " ENROLL 0 FOR SCHTAZ =       4"}}})));
+  EXPECT_EQ(alternatives[1].at("school_errors"), Json::array());
+  EXPECT_EQ(read_file(dir.path() / "SCHOOLXY.ERR").find("ENROLL"), std::string::npos) << "the second alternative's";
+  const std::string page = read_file(out / "summary.html");
+  const size_t section = page.find("<section id=\"school-errors\">");
+  ASSERT_NE(section, std::string::npos);
+  const std::string listed = page.substr(section, page.find("</section>", section) - section);
+  EXPECT_NE(listed.find("Alternative XY 35A: 1 error in SCHOOLXY.ERR"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("<th scope=\"row\" class=\"n\">3</th><td class=\"n\">4</td><td> ENROLL 0 FOR SCHTAZ =       4</td>"),
+            std::string::npos)
+      << listed;
+  EXPECT_EQ(listed.find("XY 40B"), std::string::npos) << listed;
+}
+
 // A manifest reads back into the fields it was written from; one of another form is refused.
 TEST(ExportManifest, ReadsBackWhatItWrites) {
   exports::Manifest m;
@@ -264,19 +299,23 @@ TEST(ExportManifest, ReadsBackWhatItWrites) {
   m.alternatives = {{"XY", "35A", "completed", {{"ZDATA1B.35A", 12, "a tab", 1}}, {{"SCHOOLXY.ERR", 7, 31, "NO SCHOOL"}}},
                     {"XY", "40B", "stopped", {}, {}},
                     {"X ", "45C", "not run", {}, {}}};
+  m.comparisons = {{"XY_35A", "", "", "the first alternative of area XY in the run: the base of the others"},
+                   {"XY_40B", "baseline:XY_35A", "baseline", "the baseline's alternative of the same area"}};
   m.inputs = {{"RUN.CTL", 194, std::string(64, 'a')}};
   m.files = {{"XY_35A_trip_ends.csv", 4614, std::string(64, 'b')}};
   const exports::Manifest back = exports::parse_manifest(exports::manifest_json(m), "m");
   EXPECT_EQ(exports::manifest_json(back), exports::manifest_json(m));
   EXPECT_EQ(back.alternatives[2].area, "X ");
   EXPECT_EQ(back.stop->message, m.stop->message);
+  EXPECT_EQ(back.comparisons[1].kind, "baseline");
 
   const Json j = Json::parse(exports::manifest_json(m));
   std::vector<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.push_back(key);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "command_line", "exit_status", "files", "finished", "inputs",
-                                            "program", "run_id", "started", "stop"}));
+  EXPECT_TRUE(j.at("comparisons")[0].at("base").is_null());
+  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "command_line", "comparisons", "exit_status", "files", "finished",
+                                            "inputs", "program", "run_id", "started", "stop"}));
 
   for (const std::string& bad : {std::string("{}"), std::string("not json"), std::string("{\"run_id\": 3}")})
     EXPECT_THROW(exports::parse_manifest(bad, "m"), Diagnostic) << bad;

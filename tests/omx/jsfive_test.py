@@ -3,7 +3,7 @@
 
 jsfive is an HDF5 reader in plain JavaScript that does not use the HDF5 library; it reads a chunk
 that was never written as garbage, where the library gives the fill value. The test makes a region
-of 150 internal zones and 20 external stations (3 x 3 chunks per matrix, most of them without a
+of 300 internal zones and 20 external stations (3 x 3 chunks per matrix, most of them without a
 trip), runs the program with --export, reads the OMX file with jsfive and checks its attributes,
 shapes, zone lookup and every cell of every matrix against the school trip table
 XY_35A_school_trips.csv.
@@ -42,7 +42,7 @@ def main():
             print('SKIP: npm could not install ' + JSFIVE + ':\n' + got.stdout)
             return SKIP
 
-    internal, stations = 150, 20
+    internal, stations = 300, 20
     zones = internal + stations
     with tempfile.TemporaryDirectory() as region:
         subprocess.run([mkregion, '--zones', str(internal), '--stations', str(stations), '--refzones', '150',

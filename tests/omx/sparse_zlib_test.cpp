@@ -51,6 +51,26 @@ TEST(SparseZlib, EveryRunLengthAndPlacementInflatesToTheBuffer) {
   expect_round_trip(600, dense, "no zero at all");
 }
 
+// The all-zero buffer with codes of its own: sizes around the longest copy, those of the OMX
+// writer's chunks, and its size against the stream with the fixed codes.
+TEST(SparseZlib, ZeroBufferInflatesAndIsSmall) {
+  for (uint32_t size : {1u, 2u, 3u, 258u, 259u, 260u, 517u, 518u, 32768u, 131072u, 1u << 22}) {
+    std::vector<unsigned char> stream{0xAB};
+    omx::append_zero_zlib(size, stream);
+    ASSERT_EQ(stream[0], 0xAB) << size;
+    std::vector<unsigned char> got(size + 1, 0xEE);
+    uLongf got_size = static_cast<uLongf>(got.size());
+    ASSERT_EQ(uncompress(got.data(), &got_size, stream.data() + 1, static_cast<uLong>(stream.size() - 1)), Z_OK) << size;
+    got.resize(got_size);
+    EXPECT_EQ(got, std::vector<unsigned char>(size, 0)) << size;
+    if (size >= 32768) {
+      std::vector<unsigned char> fixed;
+      omx::append_sparse_zlib(size, {}, fixed);
+      EXPECT_LT(stream.size() * 4, fixed.size()) << size;
+    }
+  }
+}
+
 TEST(SparseZlib, LargeBufferWithScatteredBytesInflatesToTheBuffer) {
   std::mt19937 random(7);
   std::vector<PlacedByte> bytes;
