@@ -59,11 +59,14 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
   auto purpose = [&](int K, bool workers) {
     const int n = workers ? 12 : 16;
     float T[17] = {};
+    // The purpose's rates, its subscript checked once: rate (j, c) stands at 2 (j - 1) + c.
+    const float* rate = workers ? r.PRATEW.slab(K) : r.PRATEP.slab(K);
     for (int j = 1; j <= n; ++j) {
+      const float* rj = rate + 2 * (j - 1);
       if (workers)
-        T[j] = (r.PRATEW(K, j, 0) * N0 * cells.worker(j, 1) + r.PRATEW(K, j, 1) * N1 * cells.worker(j, 2)) * 0.01f;
+        T[j] = (rj[0] * N0 * cells.worker(j, 1) + rj[1] * N1 * cells.worker(j, 2)) * 0.01f;
       else
-        T[j] = (r.PRATEP(K, j, 0) * N0 * cells.person(j, 1) + r.PRATEP(K, j, 1) * N1 * cells.person(j, 2)) * 0.01f;
+        T[j] = (rj[0] * N0 * cells.person(j, 1) + rj[1] * N1 * cells.person(j, 2)) * 0.01f;
     }
     float sum = hotel(K);
     for (int j = 1; j <= n; ++j) sum += T[j];
