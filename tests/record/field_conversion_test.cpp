@@ -147,7 +147,9 @@ TEST(FieldConversion, ReadBackOfARunOfFieldsAgreesWithEachFieldsReadBack) {
     bool all = true;
     for (size_t n = 0; n < v.size(); ++n) all = real_field_read_back(v[n], width, decimals, single[n]) && all;
     ASSERT_EQ(real_fields_read_back(v, width, decimals, run.data()), all) << "F" << width << "." << decimals << " " << std::hexfloat << v[0] << " " << v.back();
-    if (all) ASSERT_EQ(std::memcmp(run.data(), single.data(), v.size() * sizeof(float)), 0) << "F" << width << "." << decimals;
+    if (all) {
+      ASSERT_EQ(std::memcmp(run.data(), single.data(), v.size() * sizeof(float)), 0) << "F" << width << "." << decimals;
+    }
   };
   const float edges[] = {0.125f, 0.375f, 2.5f, -0.125f, 0.0f, -0.0f, -0.001f, -0.005f, 99.995f, 100.0f, 999.994f,
                          999.995f, 999.996f, -99.99f, -99.995f, -100.0f, 16777216.0f, 167772.16f, 167772.17f, 1e-30f,
