@@ -168,9 +168,14 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
   for (int i = 1; i <= s.alt.ZONESA; ++i) {
     if (i > s.alt.ZONESI) station_trip_ends(b, s.pass, i, e);
     else internal_trip_ends(s, i, e);
-    for (int k = 1; k <= 12; ++k) {
-      b.KAA(i, k) = e.IATT(k);
-      b.KPP(i, k) = e.IPRO(k);
+    // The zone's rows, their subscript checked once; the purposes 1-12 are every cell of a row.
+    int* kaa = b.KAA.slab(i);
+    int* kpp = b.KPP.slab(i);
+    const int* iatt = e.IATT.data();
+    const int* ipro = e.IPRO.data();
+    for (size_t k = 0; k < 12; ++k) {
+      kaa[k] = iatt[k];
+      kpp[k] = ipro[k];
     }
     write_zone(attrs, "GA", i, e.IATT);
     write_zone(prods, "GP", i, e.IPRO);
@@ -193,7 +198,8 @@ void list_attractions(const BalanceTables& b, int zones, LineSink& report) {
   for (int i = 1; i <= zones; ++i) {
     if (i % 50 == 1) attraction_heading(report);
     int line[13];
-    for (int k = 1; k <= 12; ++k) line[k] = b.KAA(i, k);
+    const int* kaa = b.KAA.slab(i);
+    for (size_t k = 1; k <= 12; ++k) line[k] = kaa[k - 1];
     zone_line(report, i, line);
   }
 }

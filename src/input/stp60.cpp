@@ -439,13 +439,12 @@ void STP60(State& s) {
   // A percentage whose field would not read back as a plain number (asterisks) is met by the
   // stratification's read of the file, as the file holds it.
   for (WorkFiles::Seed& seed : work.seeds)
-    for (size_t n = 0; n < seed.tem.size(); ++n)
-      if (!real_field_read_back(seed.tem[n], 6, 2, seed.read[n])) {
-        write_held_seeds(s);
-        work.seeds_held = false;
-        work.seeds.clear();
-        return;
-      }
+    if (!real_fields_read_back(seed.tem, 6, 2, seed.read.data())) {
+      write_held_seeds(s);
+      work.seeds_held = false;
+      work.seeds.clear();
+      return;
+    }
 }
 
 void write_held_seeds(const State& s) {

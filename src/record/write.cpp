@@ -119,7 +119,7 @@ namespace {
 // A value that a float holds (at most 24 significant bits) in units of its last decimal, rounded
 // half to even as printf's "%.*f" rounds it: exact for at most nine decimals while the scaled
 // value fits 64 bits. False for any other value.
-bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
+bool float_units_wide(double v, int decimals, uint64_t& units, bool& negative) {
   static const uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
   if (decimals < 0 || decimals > 9) return false;
@@ -154,6 +154,23 @@ bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
   return true;
 }
 
+// As float_units_wide, in double arithmetic: a float's 24 significant bits times 10^d (at most
+// 5^9 times a power of two, 21 more bits) is exact in a double, and below 2^52 adding and taking
+// away 2^52 rounds it to a whole number half to even. Larger values take the wide form.
+inline bool float_units(double v, int decimals, uint64_t& units, bool& negative) {
+  static constexpr double kScale[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (static_cast<unsigned>(decimals) > 9u) return false;
+  if (static_cast<double>(static_cast<float>(v)) != v) return false;  // not a float, or NaN
+  const double scaled = std::fabs(v) * kScale[decimals];
+  constexpr double kTwo52 = 4503599627370496.0;
+  if (!(scaled < kTwo52)) return float_units_wide(v, decimals, units, negative);
+  negative = std::signbit(v);
+  units = static_cast<uint64_t>((scaled + kTwo52) - kTwo52);
+  return true;
+}
+
+char* put_real_general(char* dst, double v, size_t width, int decimals);
+
 // An Fw.d field into the `width` blank columns at dst.
 char* put_real(char* dst, double v, size_t width, int decimals) {
   uint64_t units;
@@ -171,6 +188,11 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
     // Made from the right: the decimals, the point, the whole part, the sign.
     char* p = dst + width;
     size_t k = d;
+    if (k == 2) {  // the commonest: below 100, a pair of digits as it is
+      p -= 2;
+      std::memcpy(p, &kPairs[2 * fraction], 2);
+      k = 0;
+    }
     for (; k >= 2; k -= 2) {
       const auto r = static_cast<size_t>(fraction % 100);
       fraction /= 100;
@@ -183,6 +205,12 @@ char* put_real(char* dst, double v, size_t width, int decimals) {
     if (negative) p[-1] = '-';
     return dst + width;
   }
+  return put_real_general(dst, v, width, decimals);
+}
+
+// An Fw.d field of a value that is no float, or too large for units of 64 bits, by the general
+// conversion; kept apart so that the usual field needs no room for its text.
+[[gnu::noinline]] char* put_real_general(char* dst, double v, size_t width, int decimals) {
   // Infinity and not-a-number fit no field.
   if (!std::isfinite(v)) return stars(dst, width);
   char buf[400];
@@ -211,23 +239,57 @@ void append_real(std::string& out, double v, int width, int decimals) {
   put_real(out.data() + old, v, w, decimals);
 }
 
+namespace {
+
+constexpr uint64_t kUnits[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr float kFloatPowers[10] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+
+// The units (exclusive) below which an Fw.d field of a value with this sign reads back through the
+// reader's quick conversion; 0 when none does. Columns for digits: all but the point and the sign.
+// The field shows at least one digit before the point, which goes when there is no room for it.
+// The quick conversion takes at most nine characters after the sign (eight digits and the point)
+// and at most 2^24 units.
+uint64_t read_back_limit(int width, int decimals, bool negative) {
+  const int room = width - 1 - (negative ? 1 : 0);
+  uint64_t limit = 0;
+  if (decimals < 0 || decimals > 9) return 0;
+  if (room >= decimals + 1 && decimals + 1 <= 8) limit = kUnits[std::min(room, 8)];
+  else if (room == decimals && decimals > 0 && decimals <= 8) limit = kUnits[decimals];
+  return std::min(limit, (uint64_t{1} << 24) + 1);
+}
+
+}  // namespace
+
 bool real_field_read_back(float v, int width, int decimals, float& out) {
-  static const uint64_t kUnits[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  static const float kPowers[10] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
   uint64_t units;
   bool negative;
   if (!float_units(static_cast<double>(v), decimals, units, negative)) return false;
-  // Columns for digits: all but the point and the sign. The field shows at least one digit before
-  // the point, which goes when there is no room for it. The reader's quick conversion takes at
-  // most nine characters after the sign (eight digits and the point) and at most 2^24 units.
-  const int room = width - 1 - (negative ? 1 : 0);
-  uint64_t limit;
-  if (room >= decimals + 1 && decimals + 1 <= 8) limit = kUnits[std::min(room, 8)];
-  else if (room == decimals && decimals > 0 && decimals <= 8) limit = kUnits[decimals];
-  else return false;
-  if (units >= limit || units > (uint64_t{1} << 24)) return false;
-  const float f = static_cast<float>(units) / kPowers[decimals];
+  if (units >= read_back_limit(width, decimals, negative)) return false;
+  const float f = static_cast<float>(units) / kFloatPowers[decimals];
   out = negative ? -f : f;
+  return true;
+}
+
+bool real_fields_read_back(std::span<const float> v, int width, int decimals, float* out) {
+  if (decimals < 0 || decimals > 9) return false;
+  // The limits are below 2^25, so the units are compared and converted as doubles, where they
+  // are whole numbers: the same arithmetic as float_units, with the field's bounds worked out once.
+  const double positive_limit = static_cast<double>(read_back_limit(width, decimals, false));
+  const double negative_limit = static_cast<double>(read_back_limit(width, decimals, true));
+  const double wider_limit = std::max(positive_limit, negative_limit);  // keeps units below 2^52
+  const double scale = static_cast<double>(kUnits[decimals]);
+  const float power = kFloatPowers[decimals];
+  constexpr double kTwo52 = 4503599627370496.0;
+  for (size_t n = 0; n < v.size(); ++n) {
+    const double x = static_cast<double>(v[n]);
+    const bool negative = std::signbit(x);
+    const double scaled = std::fabs(x) * scale;  // exact, as in float_units
+    if (!(scaled < wider_limit)) return false;  // also NaN and infinity
+    const double units = (scaled + kTwo52) - kTwo52;
+    if (!(units < (negative ? negative_limit : positive_limit))) return false;
+    const float f = static_cast<float>(units) / power;
+    out[n] = negative ? -f : f;
+  }
   return true;
 }
 

@@ -58,4 +58,8 @@ void append_real(std::string& out, double v, int width, int decimals);
 // anything but a plain number that the reader's quick conversion takes (asterisks, say).
 bool real_field_read_back(float v, int width, int decimals, float& out);
 
+// real_field_read_back for every value of v into out (as many), with the field's bounds worked out
+// once; false when any value's field would not read back as a plain number (out then partly set).
+bool real_fields_read_back(std::span<const float> v, int width, int decimals, float* out);
+
 }  // namespace mirab65

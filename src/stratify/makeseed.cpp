@@ -1,6 +1,7 @@
 // Household stratification: every internal zone's households split into life-style cells,
 // starting from its reference zone's distribution and fitted to the zone's own averages.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +26,24 @@ const Layout kCells("I6,12F6.1,I6");
 const Layout kNotInStp("' ** Zone ',I5,' Ref Zone ',I5,' not in STP, reset to 0'");
 
 // One reference zone's seed, in STP60.TEM's order.
+// A reference zone's seed cells stand apart in XW and XP, a step for j and one for k; a zone's
+// subscript is checked once, by its first cell, and j and k stay within their bounds.
+struct SeedSteps {
+  explicit SeedSteps(StratTables& st)
+      : wj(&st.XW(2, 0, 0) - &st.XW(1, 0, 0)),
+        wk(&st.XW(1, 1, 0) - &st.XW(1, 0, 0)),
+        pj(&st.XP(2, 0, 0) - &st.XP(1, 0, 0)),
+        pk(&st.XP(1, 1, 0) - &st.XP(1, 0, 0)) {}
+  std::ptrdiff_t wj, wk, pj, pk;
+};
+
 void take_seed(StratTables& st, int zone, const float* v) {
+  const auto [wj, wk, pj, pk] = SeedSteps(st);
+  float* xw = &st.XW(1, 0, zone);
+  float* xp = &st.XP(1, 0, zone);
   for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) st.XW(j, k, zone) = v[12 * k + (j - 1)];
-    for (int j = 1; j <= 16; ++j) st.XP(j, k, zone) = v[24 + 16 * k + (j - 1)];
+    for (int j = 1; j <= 12; ++j) xw[(j - 1) * wj + k * wk] = v[12 * k + (j - 1)];
+    for (int j = 1; j <= 16; ++j) xp[(j - 1) * pj + k * pk] = v[24 + 16 * k + (j - 1)];
   }
   st.REF0(zone) = 0;
 }
@@ -159,13 +174,19 @@ void MAKESEED(State& s) {
   const bool base = s.SCEN == "BASE    ";
   Record rec;
   ZoneCells z;
+  const auto [wj, wk, pj, pk] = SeedSteps(st);
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
       const int d = reference_zone(s, zn, base);
       const ZoneAverages avg = zone_averages(s.zones, zn);
+      const float* xw = &st.XW(1, 0, d);
+      const float* xp = &st.XP(1, 0, d);
+      // SEEDW and SEEDP hold cell (j, k) at 2 (j - 1) + k.
+      float* seedw = z.SEEDW.data();
+      float* seedp = z.SEEDP.data();
       for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) z.SEEDW(j, k) = st.XW(j, k, d);
-        for (int j = 1; j <= 16; ++j) z.SEEDP(j, k) = st.XP(j, k, d);
+        for (int j = 1; j <= 12; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * wj + k * wk];
+        for (int j = 1; j <= 16; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * pj + k * pk];
       }
       GETSUM(z.SEEDW, z.SEEDP, avg, s.rates, st.shares);
       observed_auto_shares(s, aown, rec);

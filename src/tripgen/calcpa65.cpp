@@ -2,6 +2,7 @@
 // airport productions, non-home-based origin weights, attractions and special generator trips;
 // then the external stations.
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -58,11 +59,14 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
   auto purpose = [&](int K, bool workers) {
     const int n = workers ? 12 : 16;
     float T[17] = {};
+    // The purpose's rates, its subscript checked once: rate (j, c) stands at 2 (j - 1) + c.
+    const float* rate = workers ? r.PRATEW.slab(K) : r.PRATEP.slab(K);
     for (int j = 1; j <= n; ++j) {
+      const float* rj = rate + 2 * (j - 1);
       if (workers)
-        T[j] = (r.PRATEW(K, j, 0) * N0 * cells.worker(j, 1) + r.PRATEW(K, j, 1) * N1 * cells.worker(j, 2)) * 0.01f;
+        T[j] = (rj[0] * N0 * cells.worker(j, 1) + rj[1] * N1 * cells.worker(j, 2)) * 0.01f;
       else
-        T[j] = (r.PRATEP(K, j, 0) * N0 * cells.person(j, 1) + r.PRATEP(K, j, 1) * N1 * cells.person(j, 2)) * 0.01f;
+        T[j] = (rj[0] * N0 * cells.person(j, 1) + rj[1] * N1 * cells.person(j, 2)) * 0.01f;
     }
     float sum = hotel(K);
     for (int j = 1; j <= n; ++j) sum += T[j];
@@ -104,12 +108,16 @@ void origin_weights(State& s, int I, int a, const ZoneActivity& w) {
 }
 
 void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolRecord& sch, Trips& A) {
+  // The area type is checked once, by the first rate; K and the variable stay within their bounds.
   const Table<float, 3>& ARATE = s.rates.ARATE;
+  const float* first = &ARATE(1, 1, a);
+  const std::ptrdiff_t step_k = &ARATE(2, 1, a) - first, step_v = &ARATE(1, 2, a) - first;
+  auto rate = [&](int K, int v) { return first[(K - 1) * step_k + (v - 1) * step_v]; };
   const float EIND = static_cast<float>(s.zones.EIND(I));
   const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
               HM = static_cast<float>(w.HM);
   for (int K = 1; K <= 12; ++K) {
-    float R = ARATE(K, 5, a);
+    float R = rate(K, 5);
     float E = static_cast<float>(sch.ENR1 + sch.ENR2);
     // School and college trips: the zone's own rate where it gives one; a rate of 0.0001 or
     // less means the regional rate on the zone's own kind of enrollment.
@@ -118,7 +126,7 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
         R = sch.RS1;
         E = static_cast<float>(sch.ENR1);
       } else if (sch.RS1 <= 0.0001f) {
-        R = ARATE(4, 5, a);
+        R = rate(4, 5);
         E = static_cast<float>(sch.ENR1);
       }
     } else if (K == 5) {
@@ -126,7 +134,7 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
         R = sch.RS2;
         E = static_cast<float>(sch.ENR2);
       } else if (sch.RS2 <= 0.0001f) {
-        R = ARATE(5, 5, a);
+        R = rate(5, 5);
         E = static_cast<float>(sch.ENR2);
       }
     }
@@ -134,8 +142,8 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
       A[K] = 0.0;  // an airport zone attracts no airport trips
       continue;
     }
-    float v = ARATE(K, 1, a) * EIND + ECOM * ARATE(K, 2, a) + ESER * ARATE(K, 3, a) + ETOT * ARATE(K, 4, a) +
-              w.H * ARATE(K, 6, a) + HM * ARATE(K, 7, a) + R * E;
+    float v = rate(K, 1) * EIND + ECOM * rate(K, 2) + ESER * rate(K, 3) + ETOT * rate(K, 4) +
+              w.H * rate(K, 6) + HM * rate(K, 7) + R * E;
     A[K] = static_cast<double>(v);
   }
 }
@@ -214,12 +222,20 @@ ZoneActivity zone_activity(State& s, int I, float HMS) {
 // The zone's trip ends into the result tables and the region totals, and its ZAP.TEM record.
 void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) {
   PassTables& t = s.pass;
+  // The zone's row of each table, its subscript checked once (UNP's row was used already); the
+  // purposes 1-12 are every cell of a row, and TOTP and TOTA hold one cell per purpose.
+  double* una = t.UNA.slab(I);
+  double* px = t.PX.slab(I);
+  double* ax = t.AX.slab(I);
+  const double* gena = t.GENA.slab(I);
+  double* totp = t.TOTP.data();
+  double* tota = t.TOTA.data();
   for (int K = 1; K <= 12; ++K) {
-    t.TOTP(K) = t.TOTP(K) + P[K];
-    t.UNA(I, K) = A[K];
-    t.PX(I, K) = P[K];
-    t.AX(I, K) = A[K];
-    t.TOTA(K) = t.TOTA(K) + (A[K] + t.GENA(I, K));
+    totp[K - 1] = totp[K - 1] + P[K];
+    una[K - 1] = A[K];
+    px[K - 1] = P[K];
+    ax[K - 1] = A[K];
+    tota[K - 1] = tota[K - 1] + (A[K] + gena[K - 1]);
   }
   t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
   t.SORI(2) = t.SORI(2) + t.ORI(I, 2);

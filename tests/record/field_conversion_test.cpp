@@ -10,7 +10,9 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "record/read.h"
 #include "record/write.h"
@@ -73,9 +75,11 @@ TEST(FieldConversion, FieldsOfFloatsAreWrittenAsPrintfRoundsThem) {
     ASSERT_EQ(format_real(f, width, decimals), expected_field(f, width, decimals))
         << std::hexfloat << f << " F" << width << "." << decimals;
   };
-  // Exact halves of the last decimal round to even; percentages as the work files hold them.
+  // Exact halves of the last decimal round to even; percentages as the work files hold them;
+  // values whose units come near 2^52, where the writer changes its arithmetic.
   for (float f : {0.125f, 0.375f, 2.5f, 0.5f, 1.5f, -0.125f, -2.5f, 0.0f, -0.0f, 99.995f, 100.0f, 0.005f, 1e-30f, -1e-30f,
-                  3.4e38f, 16777216.0f, 123456.789f})
+                  3.4e38f, 16777216.0f, 123456.789f, 8388607.5f, -4194303.25f, 0x1p52f, 0x1.fffffep51f, -0x1p53f,
+                  0x1.fffffep51f / 1e9f, 0x1p52f / 1e6f, 0x1.2a05f2p32f, 1e-45f})
     for (int decimals = 0; decimals <= 9; ++decimals)
       for (int width : {1, 4, 6, 8, 12, 20, 60}) check(f, width, decimals);
   // Ratios of counts, as the reference-zone percentages are made.
@@ -131,6 +135,43 @@ TEST(FieldConversion, ReadBackOfAWrittenRealFieldAgreesWithWritingAndReading) {
     std::memcpy(&f, &bits, sizeof f);
     if (!std::isfinite(f)) continue;
     check(f, static_cast<int>(1 + rng() % 12), static_cast<int>(rng() % 10));
+  }
+}
+
+// The read-back of a whole run of values gives each value's single read-back, and declines the
+// run when any one of them declines.
+TEST(FieldConversion, ReadBackOfARunOfFieldsAgreesWithEachFieldsReadBack) {
+  std::mt19937 rng(9);
+  auto check = [](std::span<const float> v, int width, int decimals) {
+    std::vector<float> run(v.size()), single(v.size());
+    bool all = true;
+    for (size_t n = 0; n < v.size(); ++n) all = real_field_read_back(v[n], width, decimals, single[n]) && all;
+    ASSERT_EQ(real_fields_read_back(v, width, decimals, run.data()), all) << "F" << width << "." << decimals << " " << std::hexfloat << v[0] << " " << v.back();
+    if (all) ASSERT_EQ(std::memcmp(run.data(), single.data(), v.size() * sizeof(float)), 0) << "F" << width << "." << decimals;
+  };
+  const float edges[] = {0.125f, 0.375f, 2.5f, -0.125f, 0.0f, -0.0f, -0.001f, -0.005f, 99.995f, 100.0f, 999.994f,
+                         999.995f, 999.996f, -99.99f, -99.995f, -100.0f, 16777216.0f, 167772.16f, 167772.17f, 1e-30f,
+                         NAN, INFINITY, -INFINITY};
+  for (float f : edges)
+    for (int decimals = 0; decimals <= 9; ++decimals)
+      for (int width : {1, 2, 4, 6, 8, 10, 12}) {
+        check(std::span<const float>(&f, 1), width, decimals);
+        const float pair[2] = {1.25f, f};
+        check(pair, width, decimals);
+      }
+  std::vector<float> v(56);
+  for (int n = 0; n < 20000; ++n) {
+    const bool percentages = n % 2 == 0;
+    for (float& f : v) {
+      if (percentages) {
+        f = static_cast<float>(rng() % 3001) * 100.0f / static_cast<float>(1 + rng() % 3000);
+      } else {
+        const uint32_t bits = rng();
+        std::memcpy(&f, &bits, sizeof f);
+      }
+    }
+    check(v, percentages ? 6 : static_cast<int>(1 + rng() % 12), percentages ? 2 : static_cast<int>(rng() % 10));
+    if (percentages) check(std::span<const float>(v.data(), 1 + rng() % 56), 6, 2);
   }
 }
 
