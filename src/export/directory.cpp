@@ -113,6 +113,29 @@ void ExportDirectory::note(const std::string& name) {
 }
 
 void ExportDirectory::commit(const std::vector<ManifestFile>& files) {
+  // The files of an earlier run that these replace, held open so that the renames do not free
+  // their space on this thread (where an open file cannot be replaced, they are not held).
+  std::vector<std::FILE*> replaced;
+#if !defined(_WIN32)
+  for (const ManifestFile& f : files)
+    if (std::FILE* old = platform::open_file(dir_, f.path, "rb")) replaced.push_back(old);
+#endif
+  struct Release {
+    ExportDirectory& dir;
+    std::vector<std::FILE*>& files;
+    ~Release() {
+      if (files.empty()) return;
+      dir.release_replaced();
+      const auto close_all = [](const std::vector<std::FILE*>& open) {
+        for (std::FILE* f : open) std::fclose(f);
+      };
+      try {
+        dir.released_ = std::async(std::launch::async, [close_all, files = files] { close_all(files); });
+      } catch (...) {
+        close_all(files);  // no thread to be had: here, then
+      }
+    }
+  } release{*this, replaced};
   for (size_t i = 0; i < files.size(); ++i) {
     const ManifestFile& f = files[i];
     note(f.path);
@@ -148,6 +171,10 @@ void ExportDirectory::close(Manifest m) {
   std::error_code ec;
   for (const fs::path& list : earlier_lists_) fs::remove(list, ec);
   close_without_manifest();
+}
+
+void ExportDirectory::release_replaced() {
+  if (released_.valid()) released_.wait();
 }
 
 void ExportDirectory::close_without_manifest() noexcept {

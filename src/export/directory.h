@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ class ExportDirectory {
 
  private:
   void note(const std::string& name);
+  void release_replaced();
   std::filesystem::path dir_;
   std::string run_id_;
   std::set<std::string> earlier_;                   // names that earlier runs wrote
@@ -73,6 +75,9 @@ class ExportDirectory {
   std::vector<ManifestFile> written_;
   std::string warning_;
   bool listed_ = false;  // this run's list is begun
+  // The files that the renames replaced, held open and closed on a thread of their own: the
+  // system frees a large file's space when its last name and handle go, which takes a while.
+  std::future<void> released_;
 };
 
 }  // namespace mirab65::exports

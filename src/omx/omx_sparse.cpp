@@ -87,16 +87,18 @@ class ChunkPacker {
   // The chunk in hand, shuffled (byte k of every cell, then byte k + 1...) and deflated; the
   // packer is empty again afterwards.
   const std::vector<unsigned char>& pack() {
+    // The shuffle puts byte k of cell p at k x cells + p: with the cells in order, byte by byte,
+    // the bytes come out in the order of their places.
+    std::sort(touched_.begin(), touched_.end());
     bytes_.clear();
-    for (size_t p : touched_) {
-      unsigned char b[sizeof(double)];
-      std::memcpy(b, &values_[p], sizeof b);
-      for (size_t k = 0; k < sizeof b; ++k)
+    for (size_t k = 0; k < sizeof(double); ++k)
+      for (size_t p : touched_) {
+        unsigned char b[sizeof(double)];
+        std::memcpy(b, &values_[p], sizeof b);
         if (b[k] != 0) bytes_.push_back({static_cast<uint32_t>(k * cells_ + p), b[k]});
-      seen_[p] = 0;
-    }
+      }
+    for (size_t p : touched_) seen_[p] = 0;
     touched_.clear();
-    std::sort(bytes_.begin(), bytes_.end(), [](const PlacedByte& x, const PlacedByte& y) { return x.at < y.at; });
     packed_.clear();
     append_sparse_zlib(static_cast<uint32_t>(cells_ * sizeof(double)), bytes_, packed_);
     return packed_;
@@ -157,8 +159,9 @@ void write_sparse_matrices(const Writer& w, hid_t data, int32_t rows, int32_t co
         }
         packed = &packer.pack();
       }
-      w.need_ok(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed->size(), packed->data()),
-                "write a chunk of " + where);
+      // The message is made only where it is needed: this runs once per chunk.
+      if (H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, packed->size(), packed->data()) < 0)
+        w.failed("write a chunk of " + where);
     }
   }
 }
