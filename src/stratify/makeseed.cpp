@@ -174,7 +174,7 @@ void MAKESEED(State& s) {
   const bool base = s.SCEN == "BASE    ";
   Record rec;
   ZoneCells z;
-  const auto [wj, wk, pj, pk] = SeedSteps(st);
+  const SeedSteps step(st);  // named members, not a structured binding: the lambda below uses them
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
       const int d = reference_zone(s, zn, base);
@@ -185,8 +185,8 @@ void MAKESEED(State& s) {
       float* seedw = z.SEEDW.data();
       float* seedp = z.SEEDP.data();
       for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * wj + k * wk];
-        for (int j = 1; j <= 16; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * pj + k * pk];
+        for (int j = 1; j <= 12; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * step.wj + k * step.wk];
+        for (int j = 1; j <= 16; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * step.pj + k * step.pk];
       }
       GETSUM(z.SEEDW, z.SEEDP, avg, s.rates, st.shares);
       observed_auto_shares(s, aown, rec);
