@@ -168,34 +168,10 @@ ZeroGroup zero_group() {
   return {word_at(text), word_at(text + 8), word_at(text + 16), word_at(text + 24), word_at(text + 32)};
 }
 
-// A ten-column count of blanks followed by at most eight digits, the first two columns blank,
-// eight columns at a time (a little-endian word holds the first column in its lowest byte).
-// False for anything else.
-bool plain_count(const char* p, int32_t& out) {
-  uint16_t head;
-  std::memcpy(&head, p, 2);
-  if (head != 0x2020) return false;
-  const uint64_t x = word_at(p + 2);
-  const uint64_t t = x ^ 0x2020202020202020ull;  // zero bytes where x has blanks
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t blank = ~(((t & low7) + low7) | t | low7);  // 0x80 in each blank byte
-  const uint64_t mask = (blank >> 7) * 0xFF;                  // 0xFF in each blank byte
-  if (mask & (mask + 1)) return false;                       // blanks must come first
-  const uint64_t y = x + (mask & 0x1010101010101010ull);     // leading blanks read as zeros
-  if ((y & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
-  if (((y + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull) return false;
-  uint64_t v = y - 0x3030303030303030ull;
-  v = (v * 10) + (v >> 8);  // pairs of digits
-  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-       (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
-  out = static_cast<int32_t>(static_cast<uint32_t>(v));
-  return true;
-}
-
 // The 176 counts of a record when every field is a plain right-aligned number: the groups of four
-// zeros word by word, the counts of the other groups one by one (the short ones directly, longer
-// ones eight columns at a time, others through the record reader's plain-number path). False
-// where a field is anything else, or the line is short: the caller then reads the line in full.
+// zeros word by word, the counts of the other groups one by one (the short ones directly, the
+// others through the record reader's plain-number path). False where a field is anything else,
+// or the line is short: the caller then reads the line in full.
 bool read_plain_counts(std::string_view line, int32_t* counts) {
   static_assert(kCounts % kGroup == 0);
   static const ZeroGroup z = zero_group();
@@ -223,7 +199,7 @@ bool read_plain_counts(std::string_view line, int32_t* counts) {
           continue;
         }
       }
-      if (!plain_count(f, out[k]) && !read_plain_int_fields(std::string_view(f, 10), 0, 10, 1, out + k)) return false;
+      if (!read_plain_int_fields(std::string_view(f, 10), 0, 10, 1, out + k)) return false;
     }
   }
   return true;
