@@ -19,6 +19,8 @@ namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr size_t kBlock = 32;  // the columns a file's shape takes at a time
+
 // The text of columns [first, first + width) of the line, short where the line is.
 std::string_view columns_of(std::string_view line, int first, int width) {
   if (static_cast<size_t>(first) >= line.size()) return {};
@@ -37,6 +39,49 @@ bool plain_columns(const unsigned char* p, const unsigned char* in_integer, cons
     odd |= static_cast<unsigned char>((in_integer[c] & !plain) | (in_real[c] & !plain & (p[c] != '.')));
   }
   return odd == 0;
+}
+
+// Whether one of the n columns holds a blank where `inside` is 1 and the column before it is not
+// blank: a blank after a character inside a numeric field. Written so that the compiler takes many
+// columns at a time.
+MIRAB65_AVX2_CLONES
+bool blank_after_character(const unsigned char* p, const unsigned char* inside, size_t n) {
+  unsigned char found = 0;
+  for (size_t c = 1; c < n; ++c)
+    found |= static_cast<unsigned char>(inside[c] & (p[c] == ' ') & (p[c - 1] != ' '));
+  return found != 0;
+}
+
+// The line taken into a file's shape, in one pass over `blocks` blocks of kBlock columns: 1 added
+// to `counts` where a column is not blank. `p[-1]` is a blank before the line. Bit 1 of the result:
+// a blank after a character inside a numeric field (`inside` 1); bit 2: a digit in a column no
+// field reads (`unread` 1); bit 4: a column neither digit nor blank where `in_integer` is 1, or
+// neither digit, blank nor point where `in_real` is 1. Whole blocks of a width known here, so that
+// the compiler takes each block at a time with no column left over.
+MIRAB65_AVX2_CLONES
+unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict inside,
+                       const unsigned char* __restrict unread, const unsigned char* __restrict in_integer,
+                       const unsigned char* __restrict in_real, unsigned char* __restrict counts, size_t blocks) {
+  unsigned char after[kBlock] = {}, digits[kBlock] = {}, odd[kBlock] = {};
+  for (size_t b = 0; b < blocks * kBlock; b += kBlock)
+    for (size_t i = 0; i < kBlock; ++i) {
+      const size_t c = b + i;
+      const unsigned char ch = p[c];
+      const unsigned char filled = ch != ' ';
+      const unsigned char digit = static_cast<unsigned char>(ch - '0') <= 9;
+      const unsigned char plain = digit | !filled;
+      counts[c] = static_cast<unsigned char>(counts[c] + filled);
+      after[i] |= static_cast<unsigned char>(inside[c] & !filled & (p[c - 1] != ' '));
+      digits[i] |= static_cast<unsigned char>(unread[c] & digit);
+      odd[i] |= static_cast<unsigned char>((in_integer[c] & !plain) | (in_real[c] & !plain & (ch != '.')));
+    }
+  unsigned char any_after = 0, any_digit = 0, any_odd = 0;
+  for (size_t i = 0; i < kBlock; ++i) {
+    any_after |= after[i];
+    any_digit |= digits[i];
+    any_odd |= odd[i];
+  }
+  return (any_after ? 1u : 0u) | (any_digit ? 2u : 0u) | (any_odd ? 4u : 0u);
 }
 
 const char* kind_text(Layout::Kind k) {
@@ -87,8 +132,16 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
         numeric_[static_cast<size_t>(c)] = 3;
         if (c > f.first) keep_[static_cast<size_t>(c)] = 3;
       }
-  integer_.assign(read_.size(), 0);
-  real_.assign(read_.size(), 0);
+  // The record and the column after it, in whole blocks.
+  const size_t padded = (read_.size() + kBlock) / kBlock * kBlock;
+  inside_.assign(padded, 0);
+  unread_.assign(padded, 0);
+  for (size_t c = 0; c <= read_.size(); ++c) {
+    inside_[c] = c < read_.size() && keep_[c] != 0;
+    unread_[c] = c == read_.size() || !read_[c];
+  }
+  integer_.assign(padded, 0);
+  real_.assign(padded, 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     if (f.kind == Layout::Kind::Text) continue;
@@ -96,7 +149,7 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
       other_numeric_.push_back(i);
       continue;
     }
-    std::vector<char>& in = f.kind == Layout::Kind::Int ? integer_ : real_;
+    std::vector<unsigned char>& in = f.kind == Layout::Kind::Int ? integer_ : real_;
     for (int c = f.first; c < f.first + f.width; ++c) in[static_cast<size_t>(c)] = 1;
     if (f.kind == Layout::Kind::Real) reals_.push_back(i);
   }
@@ -123,13 +176,18 @@ bool RecordColumns::parse(Findings& out, const Where& where, std::string_view li
 }
 
 bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line) const {
+  return converts(out, where, line,
+                  plain_columns(reinterpret_cast<const unsigned char*>(line.data()),
+                                reinterpret_cast<const unsigned char*>(integer_.data()),
+                                reinterpret_cast<const unsigned char*>(real_.data()), std::min(line.size(), width())));
+}
+
+bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line, bool plain) const {
   // A field of fewer than ten columns converts when it holds only digits and blanks, and in a
-  // real field at most one point: a look at its characters suffices, column by column. Wider
-  // fields are read by the quick readings of the record reader. Where neither can tell (a sign, a
-  // wrong character, a wide or short field), the general rules.
-  bool quick = plain_columns(reinterpret_cast<const unsigned char*>(line.data()),
-                              reinterpret_cast<const unsigned char*>(integer_.data()),
-                              reinterpret_cast<const unsigned char*>(real_.data()), std::min(line.size(), integer_.size()));
+  // real field at most one point: a look at its characters suffices, column by column (`plain`:
+  // they do). Wider fields are read by the quick readings of the record reader. Where neither can
+  // tell (a sign, a wrong character, a wide or short field), the general rules.
+  bool quick = plain;
   for (size_t k : reals_) {
     if (!quick) break;
     const Field& f = fields_[k];
@@ -198,12 +256,17 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
                 (number ? "; the run will stop on this field" : "") + "; replace the tabs with blanks");
     return;  // what follows a tab is no sign of anything else
   }
+  const size_t n = std::min(line.size(), inside_.size());
+  check_fields(out, where, line,
+               blank_after_character(reinterpret_cast<const unsigned char*>(line.data()), inside_.data(), n));
+}
 
+void RecordColumns::check_fields(Findings& out, const Where& where, std::string_view line, bool may_split) const {
   // Blanks between the digits of one number: the reading rules pass over them, so "5 0.62" reads
   // 50.62; in a record written by its layout they are the sign of a line shifted into the field.
   // One pass: in each numeric field, a character after a blank that follows a character.
   unsigned state = 0;  // 0: nothing yet in the field, 1: a character, 2: a blank after one
-  const size_t n = std::min(line.size(), field_at_.size());
+  const size_t n = may_split ? std::min(line.size(), field_at_.size()) : 0;
   for (size_t c = 0; c < n; ++c) {
     state &= keep_[c];  // a new field, or a column of none, starts afresh
     const unsigned filled = line[c] != ' ';
@@ -246,29 +309,47 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
   }
 }
 
-void FileShape::check(Findings& out, const Where& where, std::string_view line) {
-  columns_.check(out, where, line);
-  if (line.find('\t') != std::string_view::npos) return;  // said already; nothing else of it counts
+FileShape::FileShape(const RecordColumns& columns)
+    : columns_(columns),
+      filled_(columns.inside_.size(), 0),
+      recent_(columns.inside_.size(), 0),
+      text_(columns.inside_.size() + 1, ' ') {}
+
+void FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
+  if (line.find('\t') != std::string_view::npos) {
+    columns_.check(out, where, line);  // the tab; nothing else of the line counts
+    *seen = 0;
+    return;
+  }
   ++lines_;
+  // The record and the column after it, blanks after the line's end, after a blank.
   const size_t width = columns_.width();
-  bool suspect = false;
-  // The columns no field reads, and the first after the record.
-  for (const auto& [first, end] : columns_.skipped_)
-    for (size_t c = first; c < end && c < line.size(); ++c)
-      if (line[c] != ' ') {
-        ++filled_[c];
-        suspect |= digit(line[c]);
-      }
-  if (width < line.size() && line[width] != ' ') {
-    ++filled_[width];
-    suspect |= digit(line[width]);
+  const size_t m = std::min(line.size(), width + 1);
+  std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(m), text_.begin() + 1);
+  std::fill(text_.begin() + 1 + static_cast<std::ptrdiff_t>(m), text_.end(), ' ');
+  *seen = shape_columns(text_.data() + 1, columns_.inside_.data(), columns_.unread_.data(), columns_.integer_.data(),
+                        columns_.real_.data(), recent_.data(), recent_.size() / kBlock);
+  if (++pending_ == 255) {
+    for (size_t c = 0; c < recent_.size(); ++c) filled_[c] += recent_[c];
+    std::fill(recent_.begin(), recent_.end(), 0);
+    pending_ = 0;
   }
-  // A field is taken as filled where its last column is: numbers stand right-aligned.
-  for (size_t k = 0; k < columns_.fields_.size(); ++k) {
-    const size_t last = static_cast<size_t>(columns_.fields_[k].first + columns_.fields_[k].width - 1);
-    fields_[k] += last < line.size() && line[last] != ' ';
-  }
-  if (suspect) suspects_.push_back({where, std::string(line.substr(0, std::min(line.size(), width + 1)))});
+  // The fields looked at column by column only where a blank follows a character inside one (as
+  // the blanks after a line that ends inside a field do).
+  columns_.check_fields(out, where, line, *seen & 1u);
+  if (*seen & 2u) suspects_.push_back({where, std::string(line.substr(0, m))});
+}
+
+void FileShape::check(Findings& out, const Where& where, std::string_view line) {
+  unsigned seen;
+  take(out, where, line, &seen);
+}
+
+bool FileShape::check_converts(Findings& out, const Where& where, std::string_view line) {
+  unsigned seen;
+  take(out, where, line, &seen);
+  if (line.find('\t') != std::string_view::npos) return columns_.converts(out, where, line);
+  return columns_.converts(out, where, line, !(seen & 4u));
 }
 
 std::string FileShape::shifted(std::string_view line) const {
@@ -291,7 +372,7 @@ std::string FileShape::shifted(std::string_view line) const {
         return "the number of " + where + " runs on into " + beside +
                ", where the file's other lines have a blank: the line seems shifted, and its fields read from the "
                "wrong columns";
-      if (blank && 2 * fields_[k] >= lines_)
+      if (blank && 2 * filled(after - 1) >= lines_)
         return where + " " + (f.width == 1 ? "is" : "are") + " blank, where the file's other lines fill " +
                (f.width == 1 ? "it" : "them") + ", and " + beside +
                ": the line seems shifted, and its fields read from the wrong columns";

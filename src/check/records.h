@@ -45,6 +45,12 @@ class RecordColumns {
     Layout::Kind kind;
     int first, width, decimals;  // 0-based first column
   };
+  // check() on a line without a tab; `may_split`: some numeric field of it holds a blank after a
+  // character (without one, no number has a blank inside).
+  void check_fields(Findings& out, const Where& where, std::string_view line, bool may_split) const;
+  // converts() where `plain` tells whether every column of the fields of fewer than ten columns
+  // holds a digit or a blank, or in a real field a point.
+  bool converts(Findings& out, const Where& where, std::string_view line, bool plain) const;
   void report_conversions(Findings& out, const Where& where, std::string_view line) const;
   // A message for each numeric field that will not convert.
   std::vector<std::string> conversion_errors(const Where& where, std::string_view line) const;
@@ -55,11 +61,15 @@ class RecordColumns {
   std::vector<int> field_at_;  // by column: the numeric field (index into fields_) that reads it; -1 for none
   std::vector<unsigned char> keep_;     // by column: 3 inside a numeric field after its first column, else 0
   std::vector<unsigned char> numeric_;  // by column: 3 in a numeric field, else 0
+  // By column, in whole blocks of columns that take in the column after the record: 1 inside a
+  // numeric field after its first column / in a column that no field reads (the one after the
+  // record included), else 0.
+  std::vector<unsigned char> inside_, unread_;
   std::vector<Field> fields_;
   std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
   std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
-  std::vector<char> integer_;                        // by column: 1 in an integer field of fewer than 10 columns
-  std::vector<char> real_;                           // by column: 1 in a real field of fewer than 10 columns
+  // By column, in the same blocks: 1 in an integer / a real field of fewer than 10 columns.
+  std::vector<unsigned char> integer_, real_;
   std::vector<size_t> reals_;                        // those real fields
   std::vector<size_t> other_numeric_;                // the other numeric fields: wider ones
   bool ends_in_text_ = false;  // the last field is a text: a longer line only makes it longer
@@ -73,22 +83,31 @@ class RecordColumns {
 // beside it, which no field reads, holds a digit.
 class FileShape {
  public:
-  explicit FileShape(const RecordColumns& columns)
-      : columns_(columns), filled_(columns.width() + 1, 0), fields_(columns.fields_.size(), 0), counted_(columns.fields_.size(), 0) {}
+  explicit FileShape(const RecordColumns& columns);
   // The record's own checks (RecordColumns::check), and the line taken into the file's shape.
   void check(Findings& out, const Where& where, std::string_view line);
+  // check(), then RecordColumns::converts for the same line, in one look at its columns.
+  bool check_converts(Findings& out, const Where& where, std::string_view line);
   // The lines that stand apart from the file's shape, once all are read.
   void finish(Findings& out) const;
 
  private:
+  // check(); `seen` the bits of the look at its columns (0 for a line with a tab).
+  void take(Findings& out, const Where& where, std::string_view line, unsigned* seen);
   // Where `line` seems shifted for a file of this shape: the finding's words, or "".
   std::string shifted(std::string_view line) const;
-  bool usual(size_t column) const { return 2 * filled_[column] >= lines_; }
+  // Lines with a non-blank in `column`.
+  long filled(size_t column) const { return filled_[column] + recent_[column]; }
+  bool usual(size_t column) const { return 2 * filled(column) >= lines_; }
   const RecordColumns& columns_;
   long lines_ = 0;
-  std::vector<long> filled_;  // by column not read (and the first after the record): lines with a non-blank there
-  std::vector<long> fields_;  // by field: lines in which it is not blank
-  std::vector<long> counted_;  // by field: the line last counted in fields_
+  // By column of the record and the first after it: lines with a non-blank there, counted a line
+  // at a time in `recent_` and taken into `filled_` before `recent_` can overflow. (A field is
+  // taken as filled where its last column is: numbers stand right-aligned.)
+  std::vector<long> filled_;
+  std::vector<unsigned char> recent_;
+  int pending_ = 0;  // the lines counted in `recent_`
+  std::vector<unsigned char> text_;  // the line in hand: a blank, the record and the column after it, blanks
   struct Suspect {
     Where where;
     std::string line;

@@ -32,7 +32,7 @@ struct Districts {
 };
 
 // The production pass's reading of record n: one record per internal zone, in zone order.
-void production_record(Findings& out, const AltContext& c, const RecordColumns& columns, FileShape& shape,
+void production_record(Findings& out, const AltContext& c, FileShape& shape,
                        const Where& where, const std::string& line, int n, bool& stopped) {
   const std::string& name = where.file;
   if (trim_right(line).empty()) {
@@ -43,8 +43,7 @@ void production_record(Findings& out, const AltContext& c, const RecordColumns& 
     stopped = true;
     return;
   }
-  shape.check(out, where, line);
-  if (!columns.converts(out, where, line)) {
+  if (!shape.check_converts(out, where, line)) {
     stopped = true;
     return;
   }
@@ -99,7 +98,7 @@ void check_school(Findings& out, const AltContext& c) {
   while (in.next_line(line)) {
     const Where where = in.where();
     const std::string_view text = std::string_view(line).substr(0, std::min(line.size(), kSchoolLine));
-    if (n < c.alt.ZONESI) production_record(out, c, columns, shape, where, line, ++n, stopped);
+    if (n < c.alt.ZONESI) production_record(out, c, shape, where, line, ++n, stopped);
     else if (trim_right(text).size() >= 3 && unread++ == 0) first_unread = where.line;
     if (trim_right(text).size() < 3 || paired >= c.alt.ZONESA) continue;
     // The school step: the record's schools and designated schools, for zone `paired`.

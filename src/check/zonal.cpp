@@ -75,8 +75,8 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
     const std::string_view text = record(line);
     if (passed_over(text)) continue;
     const Where where = in.where();
-    shape.check(out, where, line);
-    if (!columns.converts(out, where, text)) continue;
+    // (The record's fields lie in its first 72 columns: converting the line is converting them.)
+    if (!shape.check_converts(out, where, line)) continue;
     int32_t zone, type;
     int_fields(layouts::area_type, text, where, 0, 4, 1, 0, &zone);
     int_fields(layouts::area_type, text, where, 9, 2, 1, 1, &type);
@@ -160,8 +160,7 @@ bool zone_records(Findings& out, const AltContext& c, InputFile& in, const Recor
                             "status 2); remove it");
       continue;
     }
-    shape.check(out, where, line);
-    if (!columns.converts(out, where, line)) {
+    if (!shape.check_converts(out, where, line)) {
       whole = false;
       continue;
     }

@@ -86,25 +86,25 @@ void check_classes(Findings& out, const AltContext& c, const Zonal& z) {
   const std::string households = file_name(c.files.FZDATA1B);
   const char* const kClass[2] = {"households without children", "households with children"};
   for (const ZoneData& d : z.households) {
-    const std::string zone = "zone " + std::to_string(d.zone) + ", ";
     for (int k = 0; k < 2; ++k) {
-      const std::string of = zone + kClass[k] + ": ";
+      // The words are made only for a finding: most zones have none.
+      auto of = [&] { return "zone " + std::to_string(d.zone) + ", " + kClass[k] + ": "; };
       const long long hh = d.hh[k], persons = d.persons[k], workers = d.workers[k], vehicles = d.vehicles[k];
       if (hh > 0 && persons < hh)
         out.add(households, d.line, "plausibility",
-                of + std::to_string(hh) + " households but " + std::to_string(persons) +
+                of() + std::to_string(hh) + " households but " + std::to_string(persons) +
                     " persons, fewer than one a household: the run takes them as they stand; check the record for a "
                     "digit too many or a shifted field");
       else if (hh == 0 && persons > 0)
         out.add(households, d.line, "plausibility",
-                of + std::to_string(persons) + " persons but no households: they make no household trips");
+                of() + std::to_string(persons) + " persons but no households: they make no household trips");
       if (workers > persons)
         out.add(households, d.line, "plausibility",
-                of + "more workers (" + std::to_string(workers) + ") than persons (" + std::to_string(persons) +
+                of() + "more workers (" + std::to_string(workers) + ") than persons (" + std::to_string(persons) +
                     "): the run takes them as they stand");
       if (hh > 0 && static_cast<double>(vehicles) > kMaxVehicles * static_cast<double>(hh))
         out.add(households, d.line, "plausibility",
-                of + number(static_cast<double>(vehicles) / static_cast<double>(hh)) +
+                of() + number(static_cast<double>(vehicles) / static_cast<double>(hh)) +
                     " vehicles per household (more than " + number(kMaxVehicles) +
                     "): the zone's cells and trips follow that average; check the record for a shifted field");
     }
@@ -183,10 +183,10 @@ void check_references(Findings& out, const AltContext& c, const Zonal& z, const 
   if (!c.scenario_known || !platform::file_exists(c.dir, reference_file)) return;
   const std::string households = file_name(c.files.FZDATA1B);
   for (const ZoneData& d : z.households) {
-    const std::string zone = "zone " + std::to_string(d.zone) + ": reference zone " + std::to_string(d.reference);
+    auto zone = [&] { return "zone " + std::to_string(d.zone) + ": reference zone " + std::to_string(d.reference); };
     if (d.reference < 0 || d.reference > MAXZONES) {
       out.add(households, d.line, "reference",
-              zone + " is outside 0-" + std::to_string(MAXZONES) +
+              zone() + " is outside 0-" + std::to_string(MAXZONES) +
                   ": the run will stop at this zone with a subscript diagnostic (exit status 2)");
       continue;
     }
@@ -198,10 +198,10 @@ void check_references(Findings& out, const AltContext& c, const Zonal& z, const 
       // A number the file holds no record of at all is most often one typed wrong: the console
       // line alone is easily missed among the others of its kind.
       out.add(households, d.line, "reference-missing",
-              zone + " has no record in " + reference_file + ": " + effect + console + "; check the number");
+              zone() + " has no record in " + reference_file + ": " + effect + console + "; check the number");
     } else {
       out.note(households, d.line, "reference-note",
-               zone + " has records in " + reference_file + " but no households, so the run leaves it out of the "
+               zone() + " has records in " + reference_file + " but no households, so the run leaves it out of the "
                "reference table: " + effect + console);
     }
   }

@@ -502,5 +502,60 @@ TEST(RecordColumns, EachCheckOnASmallLayout) {
             "diagnostic (exit status 2)");
 }
 
+// A file judged by its lines: a wide record (its columns taken a block at a time), and more lines
+// than a column's count holds between two tallies, so that "what the file's lines do" is counted
+// right over the whole file.
+TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
+  const Layout layout("I4,60X,I6,F6.2,2X,I6");  // columns 1-4, 65-70, 71-76, 79-84; 5-64, 77-78 not read
+  const check::RecordColumns columns({&layout}, "test record");
+  const std::string good = "   1" + std::string(60, ' ') + "   123  1.50      42";
+  auto with = [&](size_t column, const std::string& text) {  // `text` from 1-based `column` on
+    std::string l = good;
+    l.replace(column - 1, text.size(), text);
+    return l;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> line;  // line n (from 1) of 600
+    int total;                              // findings
+    const char* first;                      // the first, "" for none
+  };
+  const Case cases[] = {
+      {"good lines", [&](int) { return good; }, 0, ""},
+      {"a label where no field reads", [&](int) { return with(20, "LABEL 12"); }, 0, ""},
+      {"a number left-aligned, and lines cut short inside a field",
+       [&](int n) { return n % 2 ? with(79, "42    ") : good.substr(0, 82); }, 0, ""},
+      {"a blank inside a number far into the line",
+       [&](int n) { return n == 500 ? with(79, "  1 42") : good; }, 1,
+       "T.TXT:500: columns 79-84 of the test record hold '  1 42', one number with a blank inside, which the run reads "
+       "as 142"},
+      {"a digit beside a field on half the lines: the file's convention",
+       [&](int n) { return n % 2 ? with(77, "9") : good; }, 0, ""},
+      {"a digit beside a field on fewer than half the lines",
+       [&](int n) { return n % 2 && n > 1 ? with(77, "9") : good; }, 299,
+       "T.TXT:3: the number of columns 71-76 (a number) runs on into column 77, which no field reads, holds '9', where "
+       "the file's other lines have a blank"},
+      {"a digit after the record on one line", [&](int n) { return n == 300 ? good + "7" : good; }, 1,
+       "T.TXT:300: the number of columns 79-84 (a whole number) runs on into column 85"},
+      {"a character that is no number far into the line",
+       [&](int n) { return n == 400 ? with(71, "  1x50") : good; }, 1, "T.TXT:400: columns 71-76: '  1x50'"},
+      {"a tab", [&](int n) { return n == 7 ? with(30, "\t") : good; }, 1, "T.TXT:7: a tab in column 30, which no field reads"},
+  };
+  for (const Case& c : cases) {
+    check::Findings f;
+    check::FileShape shape(columns);
+    for (int n = 1; n <= 600; ++n) {
+      const std::string line = c.line(n);
+      shape.check_converts(f, Where{"T.TXT", n}, line);
+    }
+    shape.finish(f);
+    const check::Report r = f.report();
+    EXPECT_EQ(r.total, c.total) << c.what << ": " << (r.findings.empty() ? "" : r.findings[0].text());
+    if (c.total > 0 && !r.findings.empty())
+      EXPECT_EQ(r.findings[0].text().rfind(std::string("mirab65: warning: ") + c.first, 0), 0u)
+          << c.what << ": " << r.findings[0].text();
+  }
+}
+
 }  // namespace
 }  // namespace mirab65
