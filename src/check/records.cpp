@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "record/read.h"
@@ -20,6 +21,14 @@ namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr size_t kBlock = 32;  // the columns a file's shape takes at a time
+
+// The kinds of a column (RecordColumns::kinds_), each a bit, and what each looks for there.
+constexpr unsigned char kBlankAfter = 1;      // inside a numeric field after its first column: a blank after a character
+constexpr unsigned char kDigitUnread = 2;     // no field reads it (the column after the record too): a digit
+constexpr unsigned char kOddInteger = 4;      // an integer field of fewer than 10 columns: neither digit nor blank
+constexpr unsigned char kOddReal = 8;         // a real field of fewer than 10 columns: neither digit, blank nor point
+constexpr unsigned char kDigitFirst = 16;     // the first column of an integer field that follows one: a digit
+constexpr unsigned char kPointElsewhere = 32;  // a real field of fewer than 10 columns, not where its layout writes the point: a point
 
 // The text of columns [first, first + width) of the line, short where the line is.
 std::string_view columns_of(std::string_view line, int first, int width) {
@@ -41,47 +50,45 @@ bool plain_columns(const unsigned char* p, const unsigned char* in_integer, cons
   return odd == 0;
 }
 
-// Whether one of the n columns holds a blank where `inside` is 1 and the column before it is not
-// blank: a blank after a character inside a numeric field. Written so that the compiler takes many
-// columns at a time.
+// Whether one of the n columns holds a blank where `kinds` has kBlankAfter and the column before it
+// is not blank: a blank after a character inside a numeric field. Written so that the compiler
+// takes many columns at a time.
 MIRAB65_AVX2_CLONES
-bool blank_after_character(const unsigned char* p, const unsigned char* inside, size_t n) {
+bool blank_after_character(const unsigned char* p, const unsigned char* kinds, size_t n) {
   unsigned char found = 0;
   for (size_t c = 1; c < n; ++c)
-    found |= static_cast<unsigned char>(inside[c] & (p[c] == ' ') & (p[c - 1] != ' '));
+    found |= static_cast<unsigned char>(kinds[c] & kBlankAfter & -static_cast<unsigned char>((p[c] == ' ') & (p[c - 1] != ' ')));
   return found != 0;
 }
 
 // The line taken into a file's shape, in one pass over `blocks` blocks of kBlock columns: 1 added
-// to `counts` where a column is not blank. `p[-1]` is a blank before the line. Bit 1 of the result:
-// a blank after a character inside a numeric field (`inside` 1); bit 2: a digit in a column no
-// field reads (`unread` 1); bit 4: a column neither digit nor blank where `in_integer` is 1, or
-// neither digit, blank nor point where `in_real` is 1. Whole blocks of a width known here, so that
-// the compiler takes each block at a time with no column left over.
+// to `counts` where a column is not blank, and the bits of `kinds` (see RecordColumns) whose
+// columns hold what the bit looks for, over all columns. `p[-1]` is a blank before the line. Whole
+// blocks of a width known here, so that the compiler takes a block at a time with no column left
+// over.
 MIRAB65_AVX2_CLONES
-unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict inside,
-                       const unsigned char* __restrict unread, const unsigned char* __restrict in_integer,
-                       const unsigned char* __restrict in_real, unsigned char* __restrict counts, size_t blocks) {
-  unsigned char after[kBlock] = {}, digits[kBlock] = {}, odd[kBlock] = {};
+unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict kinds,
+                       unsigned char* __restrict counts, size_t blocks) {
+  unsigned char seen[kBlock] = {};
   for (size_t b = 0; b < blocks * kBlock; b += kBlock)
     for (size_t i = 0; i < kBlock; ++i) {
       const size_t c = b + i;
+      // Each test a byte of all ones or all zeros, as the processor's byte compares give them.
       const unsigned char ch = p[c];
-      const unsigned char filled = ch != ' ';
-      const unsigned char digit = static_cast<unsigned char>(ch - '0') <= 9;
-      const unsigned char plain = digit | !filled;
-      counts[c] = static_cast<unsigned char>(counts[c] + filled);
-      after[i] |= static_cast<unsigned char>(inside[c] & !filled & (p[c - 1] != ' '));
-      digits[i] |= static_cast<unsigned char>(unread[c] & digit);
-      odd[i] |= static_cast<unsigned char>((in_integer[c] & !plain) | (in_real[c] & !plain & (ch != '.')));
+      const unsigned char filled = static_cast<unsigned char>(-(ch != ' '));
+      const unsigned char digit = static_cast<unsigned char>(-(static_cast<unsigned char>(ch - '0') <= 9));
+      const unsigned char point = static_cast<unsigned char>(-(ch == '.'));
+      const unsigned char before = static_cast<unsigned char>(-(p[c - 1] != ' '));
+      const unsigned char odd = static_cast<unsigned char>(~digit & filled);
+      counts[c] = static_cast<unsigned char>(counts[c] + (filled & 1));
+      const unsigned char found = static_cast<unsigned char>(
+          (~filled & before & kBlankAfter) | (digit & (kDigitUnread | kDigitFirst)) | (odd & kOddInteger) |
+          (odd & ~point & kOddReal) | (point & kPointElsewhere));
+      seen[i] |= static_cast<unsigned char>(kinds[c] & found);
     }
-  unsigned char any_after = 0, any_digit = 0, any_odd = 0;
-  for (size_t i = 0; i < kBlock; ++i) {
-    any_after |= after[i];
-    any_digit |= digits[i];
-    any_odd |= odd[i];
-  }
-  return (any_after ? 1u : 0u) | (any_digit ? 2u : 0u) | (any_odd ? 4u : 0u);
+  unsigned char any = 0;
+  for (size_t i = 0; i < kBlock; ++i) any |= seen[i];
+  return any;
 }
 
 const char* kind_text(Layout::Kind k) {
@@ -132,16 +139,8 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
         numeric_[static_cast<size_t>(c)] = 3;
         if (c > f.first) keep_[static_cast<size_t>(c)] = 3;
       }
-  // The record and the column after it, in whole blocks.
-  const size_t padded = (read_.size() + kBlock) / kBlock * kBlock;
-  inside_.assign(padded, 0);
-  unread_.assign(padded, 0);
-  for (size_t c = 0; c <= read_.size(); ++c) {
-    inside_[c] = c < read_.size() && keep_[c] != 0;
-    unread_[c] = c == read_.size() || !read_[c];
-  }
-  integer_.assign(padded, 0);
-  real_.assign(padded, 0);
+  integer_.assign(read_.size(), 0);
+  real_.assign(read_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     if (f.kind == Layout::Kind::Text) continue;
@@ -157,6 +156,21 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
     if (fields_[i].kind == Layout::Kind::Int && fields_[i + 1].kind == Layout::Kind::Int &&
         fields_[i].first + fields_[i].width == fields_[i + 1].first)
       adjacent_.emplace_back(i, i + 1);
+
+  // The record and the column after it, in whole blocks.
+  kinds_.assign((read_.size() + kBlock) / kBlock * kBlock, 0);
+  for (size_t c = 0; c <= read_.size(); ++c) {
+    if (c == read_.size() || !read_[c]) kinds_[c] |= kDigitUnread;
+    if (c < read_.size() && keep_[c]) kinds_[c] |= kBlankAfter;
+    if (c < read_.size() && integer_[c]) kinds_[c] |= kOddInteger;
+    if (c < read_.size() && real_[c]) kinds_[c] |= kOddReal | kPointElsewhere;
+  }
+  for (size_t k : reals_) {
+    const Field& f = fields_[k];
+    const int point = f.first + f.width - f.decimals - 1;
+    if (point >= f.first) kinds_[static_cast<size_t>(point)] &= static_cast<unsigned char>(~kPointElsewhere);
+  }
+  for (const auto& pair : adjacent_) kinds_[static_cast<size_t>(fields_[pair.second].first)] |= kDigitFirst;
 }
 
 void RecordColumns::report_conversions(Findings& out, const Where& where, std::string_view line) const {
@@ -177,19 +191,19 @@ bool RecordColumns::parse(Findings& out, const Where& where, std::string_view li
 
 bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line) const {
   return converts(out, where, line,
-                  plain_columns(reinterpret_cast<const unsigned char*>(line.data()),
-                                reinterpret_cast<const unsigned char*>(integer_.data()),
-                                reinterpret_cast<const unsigned char*>(real_.data()), std::min(line.size(), width())));
+                  plain_columns(reinterpret_cast<const unsigned char*>(line.data()), integer_.data(), real_.data(),
+                                std::min(line.size(), width())),
+                  true);
 }
 
-bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line, bool plain) const {
+bool RecordColumns::converts(Findings& out, const Where& where, std::string_view line, bool plain, bool points) const {
   // A field of fewer than ten columns converts when it holds only digits and blanks, and in a
   // real field at most one point: a look at its characters suffices, column by column (`plain`:
   // they do). Wider fields are read by the quick readings of the record reader. Where neither can
   // tell (a sign, a wrong character, a wide or short field), the general rules.
   bool quick = plain;
   for (size_t k : reals_) {
-    if (!quick) break;
+    if (!quick || !points) break;
     const Field& f = fields_[k];
     const std::string_view text = columns_of(line, f.first, f.width);
     quick = std::count(text.begin(), text.end(), '.') <= 1;
@@ -256,12 +270,13 @@ void RecordColumns::check(Findings& out, const Where& where, std::string_view li
                 (number ? "; the run will stop on this field" : "") + "; replace the tabs with blanks");
     return;  // what follows a tab is no sign of anything else
   }
-  const size_t n = std::min(line.size(), inside_.size());
-  check_fields(out, where, line,
-               blank_after_character(reinterpret_cast<const unsigned char*>(line.data()), inside_.data(), n));
+  const size_t n = std::min(line.size(), kinds_.size());
+  check_fields(out, where, line, blank_after_character(reinterpret_cast<const unsigned char*>(line.data()), kinds_.data(), n),
+               true);
 }
 
-void RecordColumns::check_fields(Findings& out, const Where& where, std::string_view line, bool may_split) const {
+void RecordColumns::check_fields(Findings& out, const Where& where, std::string_view line, bool may_split,
+                                 bool may_run) const {
   // Blanks between the digits of one number: the reading rules pass over them, so "5 0.62" reads
   // 50.62; in a record written by its layout they are the sign of a line shifted into the field.
   // One pass: in each numeric field, a character after a blank that follows a character.
@@ -291,6 +306,7 @@ void RecordColumns::check_fields(Findings& out, const Where& where, std::string_
 
   // Integer fields that run into each other: both full of digits, so nothing tells where one
   // number ends and the next begins.
+  if (!may_run) return;
   for (const auto& [i, j] : adjacent_) {
     const Field& a = fields_[i];
     const Field& b = fields_[j];
@@ -311,9 +327,9 @@ void RecordColumns::check_fields(Findings& out, const Where& where, std::string_
 
 FileShape::FileShape(const RecordColumns& columns)
     : columns_(columns),
-      filled_(columns.inside_.size(), 0),
-      recent_(columns.inside_.size(), 0),
-      text_(columns.inside_.size() + 1, ' ') {}
+      filled_(columns.kinds_.size(), 0),
+      recent_(columns.kinds_.size(), 0),
+      text_(columns.kinds_.size() + 1, ' ') {}
 
 void FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
   if (line.find('\t') != std::string_view::npos) {
@@ -325,10 +341,9 @@ void FileShape::take(Findings& out, const Where& where, std::string_view line, u
   // The record and the column after it, blanks after the line's end, after a blank.
   const size_t width = columns_.width();
   const size_t m = std::min(line.size(), width + 1);
-  std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(m), text_.begin() + 1);
-  std::fill(text_.begin() + 1 + static_cast<std::ptrdiff_t>(m), text_.end(), ' ');
-  *seen = shape_columns(text_.data() + 1, columns_.inside_.data(), columns_.unread_.data(), columns_.integer_.data(),
-                        columns_.real_.data(), recent_.data(), recent_.size() / kBlock);
+  if (m > 0) std::memcpy(text_.data() + 1, line.data(), m);
+  std::memset(text_.data() + 1 + m, ' ', text_.size() - 1 - m);
+  *seen = shape_columns(text_.data() + 1, columns_.kinds_.data(), recent_.data(), recent_.size() / kBlock);
   if (++pending_ == 255) {
     for (size_t c = 0; c < recent_.size(); ++c) filled_[c] += recent_[c];
     std::fill(recent_.begin(), recent_.end(), 0);
@@ -336,8 +351,8 @@ void FileShape::take(Findings& out, const Where& where, std::string_view line, u
   }
   // The fields looked at column by column only where a blank follows a character inside one (as
   // the blanks after a line that ends inside a field do).
-  columns_.check_fields(out, where, line, *seen & 1u);
-  if (*seen & 2u) suspects_.push_back({where, std::string(line.substr(0, m))});
+  columns_.check_fields(out, where, line, *seen & kBlankAfter, *seen & kDigitFirst);
+  if (*seen & kDigitUnread) suspects_.push_back({where, std::string(line.substr(0, m))});
 }
 
 void FileShape::check(Findings& out, const Where& where, std::string_view line) {
@@ -349,7 +364,7 @@ bool FileShape::check_converts(Findings& out, const Where& where, std::string_vi
   unsigned seen;
   take(out, where, line, &seen);
   if (line.find('\t') != std::string_view::npos) return columns_.converts(out, where, line);
-  return columns_.converts(out, where, line, !(seen & 4u));
+  return columns_.converts(out, where, line, !(seen & (kOddInteger | kOddReal)), seen & kPointElsewhere);
 }
 
 std::string FileShape::shifted(std::string_view line) const {

@@ -46,11 +46,13 @@ class RecordColumns {
     int first, width, decimals;  // 0-based first column
   };
   // check() on a line without a tab; `may_split`: some numeric field of it holds a blank after a
-  // character (without one, no number has a blank inside).
-  void check_fields(Findings& out, const Where& where, std::string_view line, bool may_split) const;
+  // character (without one, no number has a blank inside); `may_run`: an integer field that
+  // follows another begins with a digit (without one, no two run into each other).
+  void check_fields(Findings& out, const Where& where, std::string_view line, bool may_split, bool may_run) const;
   // converts() where `plain` tells whether every column of the fields of fewer than ten columns
-  // holds a digit or a blank, or in a real field a point.
-  bool converts(Findings& out, const Where& where, std::string_view line, bool plain) const;
+  // holds a digit or a blank, or in a real field a point, and `points` whether a real field of
+  // fewer than ten columns may hold more than one point (false: each holds at most one).
+  bool converts(Findings& out, const Where& where, std::string_view line, bool plain, bool points) const;
   void report_conversions(Findings& out, const Where& where, std::string_view line) const;
   // A message for each numeric field that will not convert.
   std::vector<std::string> conversion_errors(const Where& where, std::string_view line) const;
@@ -61,14 +63,13 @@ class RecordColumns {
   std::vector<int> field_at_;  // by column: the numeric field (index into fields_) that reads it; -1 for none
   std::vector<unsigned char> keep_;     // by column: 3 inside a numeric field after its first column, else 0
   std::vector<unsigned char> numeric_;  // by column: 3 in a numeric field, else 0
-  // By column, in whole blocks of columns that take in the column after the record: 1 inside a
-  // numeric field after its first column / in a column that no field reads (the one after the
-  // record included), else 0.
-  std::vector<unsigned char> inside_, unread_;
+  // By column, in whole blocks of columns that take in the column after the record: the bits of
+  // what the column is, for the look at a whole line at once (see records.cpp).
+  std::vector<unsigned char> kinds_;
   std::vector<Field> fields_;
   std::vector<std::pair<size_t, size_t>> skipped_;  // runs of columns no field reads: [first, end)
   std::vector<std::pair<size_t, size_t>> adjacent_;  // integer fields that touch: indexes into fields_
-  // By column, in the same blocks: 1 in an integer / a real field of fewer than 10 columns.
+  // By column: 1 in an integer / a real field of fewer than 10 columns.
   std::vector<unsigned char> integer_, real_;
   std::vector<size_t> reals_;                        // those real fields
   std::vector<size_t> other_numeric_;                // the other numeric fields: wider ones

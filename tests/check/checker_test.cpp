@@ -506,9 +506,9 @@ TEST(RecordColumns, EachCheckOnASmallLayout) {
 // than a column's count holds between two tallies, so that "what the file's lines do" is counted
 // right over the whole file.
 TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
-  const Layout layout("I4,60X,I6,F6.2,2X,I6");  // columns 1-4, 65-70, 71-76, 79-84; 5-64, 77-78 not read
+  const Layout layout("I4,54X,2I6,F6.2,2X,I6");  // columns 1-4, 59-64, 65-70, 71-76, 79-84; 5-58, 77-78 not read
   const check::RecordColumns columns({&layout}, "test record");
-  const std::string good = "   1" + std::string(60, ' ') + "   123  1.50      42";
+  const std::string good = "   1" + std::string(54, ' ') + "    77   123  1.50      42";
   auto with = [&](size_t column, const std::string& text) {  // `text` from 1-based `column` on
     std::string l = good;
     l.replace(column - 1, text.size(), text);
@@ -535,8 +535,18 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
        [&](int n) { return n % 2 && n > 1 ? with(77, "9") : good; }, 299,
        "T.TXT:3: the number of columns 71-76 (a number) runs on into column 77, which no field reads, holds '9', where "
        "the file's other lines have a blank"},
+      {"a field left blank, where the file's lines fill it, and a digit beside it",
+       [&](int n) { return n == 550 ? with(78, "9      ") : good; }, 1,
+       "T.TXT:550: columns 79-84 (a whole number) are blank, where the file's other lines fill them, and column 78, "
+       "which no field reads, holds '9'"},
       {"a digit after the record on one line", [&](int n) { return n == 300 ? good + "7" : good; }, 1,
        "T.TXT:300: the number of columns 79-84 (a whole number) runs on into column 85"},
+      {"a point where the layout writes none", [&](int) { return with(71, " 1.500"); }, 0, ""},
+      {"two numbers that run into each other far into the line",
+       [&](int n) { return n == 450 ? with(59, "123456654321") : good; }, 1,
+       "T.TXT:450: columns 59-64 and 65-70 run into each other ('123456654321')"},
+      {"two points in one number", [&](int n) { return n == 420 ? with(71, " 1.5.0") : good; }, 1,
+       "T.TXT:420: columns 71-76: ' 1.5.0'"},
       {"a character that is no number far into the line",
        [&](int n) { return n == 400 ? with(71, "  1x50") : good; }, 1, "T.TXT:400: columns 71-76: '  1x50'"},
       {"a tab", [&](int n) { return n == 7 ? with(30, "\t") : good; }, 1, "T.TXT:7: a tab in column 30, which no field reads"},
@@ -551,9 +561,10 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
     shape.finish(f);
     const check::Report r = f.report();
     EXPECT_EQ(r.total, c.total) << c.what << ": " << (r.findings.empty() ? "" : r.findings[0].text());
-    if (c.total > 0 && !r.findings.empty())
+    if (c.total > 0 && !r.findings.empty()) {
       EXPECT_EQ(r.findings[0].text().rfind(std::string("mirab65: warning: ") + c.first, 0), 0u)
           << c.what << ": " << r.findings[0].text();
+    }
   }
 }
 
