@@ -331,11 +331,11 @@ FileShape::FileShape(const RecordColumns& columns)
       recent_(columns.kinds_.size(), 0),
       text_(columns.kinds_.size() + 1, ' ') {}
 
-void FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
+bool FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
   if (line.find('\t') != std::string_view::npos) {
     columns_.check(out, where, line);  // the tab; nothing else of the line counts
     *seen = 0;
-    return;
+    return false;
   }
   ++lines_;
   // The record and the column after it, blanks after the line's end, after a blank.
@@ -353,6 +353,7 @@ void FileShape::take(Findings& out, const Where& where, std::string_view line, u
   // the blanks after a line that ends inside a field do).
   columns_.check_fields(out, where, line, *seen & kBlankAfter, *seen & kDigitFirst);
   if (*seen & kDigitUnread) suspects_.push_back({where, std::string(line.substr(0, m))});
+  return true;
 }
 
 void FileShape::check(Findings& out, const Where& where, std::string_view line) {
@@ -362,8 +363,7 @@ void FileShape::check(Findings& out, const Where& where, std::string_view line) 
 
 bool FileShape::check_converts(Findings& out, const Where& where, std::string_view line) {
   unsigned seen;
-  take(out, where, line, &seen);
-  if (line.find('\t') != std::string_view::npos) return columns_.converts(out, where, line);
+  if (!take(out, where, line, &seen)) return columns_.converts(out, where, line);
   return columns_.converts(out, where, line, !(seen & (kOddInteger | kOddReal)), seen & kPointElsewhere);
 }
 

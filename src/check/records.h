@@ -93,8 +93,9 @@ class FileShape {
   void finish(Findings& out) const;
 
  private:
-  // check(); `seen` the bits of the look at its columns (0 for a line with a tab).
-  void take(Findings& out, const Where& where, std::string_view line, unsigned* seen);
+  // check(); `seen` the bits of the look at its columns. False for a line with a tab, which is
+  // not looked at.
+  bool take(Findings& out, const Where& where, std::string_view line, unsigned* seen);
   // Where `line` seems shifted for a file of this shape: the finding's words, or "".
   std::string shifted(std::string_view line) const;
   // Lines with a non-blank in `column`.

@@ -33,7 +33,7 @@ struct Districts {
 
 // The production pass's reading of record n: one record per internal zone, in zone order.
 void production_record(Findings& out, const AltContext& c, FileShape& shape,
-                       const Where& where, const std::string& line, int n, bool& stopped) {
+                       const Where& where, std::string_view line, int n, bool& stopped) {
   const std::string& name = where.file;
   if (trim_right(line).empty()) {
     out.add(name, where.line, "blank-line",
@@ -86,7 +86,7 @@ void check_school(Findings& out, const AltContext& c) {
   static const RecordColumns columns({&layouts::school_pass, &layouts::school_district}, "school record");
   FileShape shape(columns);
   InputFile in(c.dir, name);
-  std::string line;
+  std::string_view line;
   Record rec;
   int n = 0;       // the records the production pass has read
   int paired = 0;  // the records the school step has paired with a zone

@@ -38,7 +38,7 @@ void unread_records(Zonal& z, InputFile& in, const std::string& what, int read, 
   u.what = what;
   u.read = read;
   u.shared = shared;
-  std::string line;
+  std::string_view line;
   Record rec;
   while (in.next_line(line)) {
     if (blank_line(line)) continue;
@@ -66,7 +66,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   static const RecordColumns columns({&layouts::area_type}, "area-type record");
   FileShape shape(columns);
   InputFile in(c.dir, name);
-  std::string line;
+  std::string_view line;
   std::vector<long> seen(static_cast<size_t>(std::max(c.alt.ZONESI, 0)) + 1, 0);  // by zone: the line that lists it
   // The run takes a line as its first 72 columns; one of at most one character is passed over.
   auto record = [](std::string_view l) { return l.substr(0, std::min(l.size(), size_t{72})); };
@@ -135,7 +135,7 @@ template <typename ZoneOf, typename Take>
 bool zone_records(Findings& out, const AltContext& c, InputFile& in, const RecordColumns& columns, const char* stop,
                   ZoneOf zone_of, Take take) {
   FileShape shape(columns);
-  std::string line;
+  std::string_view line;
   bool whole = true;  // the run reads every record without stopping
   // What the run stops on, said with each line where it will; the lines after it are checked all
   // the same, so that every slip of the file is told at once.
@@ -205,22 +205,21 @@ void check_employment(Findings& out, const AltContext& c, Zonal& z) {
   if (!check_present(out, c, name, "the run will stop at this alternative with \"FILE ZDATA2.altin NOT PRESENT\"")) return;
   static const RecordColumns columns({&layouts::employment}, "employment record");
   InputFile in(c.dir, name);
-  auto zone_of = [](std::string_view line, const Where& where) {
-    int32_t zone;
+  int32_t zone = 0;  // the zone of the record in hand, read once for both
+  auto zone_of = [&zone](std::string_view line, const Where& where) {
     int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
     return zone;
   };
   z.jobs.reserve(static_cast<size_t>(std::max(c.alt.ZONESI, 0)));
   auto take = [&](std::string_view line, const Where& where) {
-    int32_t zone, jobs;
-    int_fields(layouts::employment, line, where, 4, 4, 1, 1, &zone);
+    int32_t jobs;
     int_fields(layouts::employment, line, where, 26, 6, 1, 5, &jobs);
     z.jobs.push_back({zone, jobs, where.line});
   };
   if (!zone_records(out, c, in, columns, "ZDATA2", zone_of, take)) return;
   // The file serves every alternative of the area: the records up to the most internal zones of
   // any of them are read by one.
-  std::string line;
+  std::string_view line;
   for (int i = c.alt.ZONESI; i < c.area_zonesi && in.next_line(line); ++i) continue;
   unread_records(z, in, "employment records", c.area_zonesi, layouts::employment, 1, true);
 }
