@@ -56,18 +56,30 @@ namespace {
 
 constexpr int kPasses = 5;
 
-// Pivot of one family and class: the new share is seed share x zone curve / seed curve where
-// the seed curve is large enough, otherwise the share keeps its value; then the rescale to 100.
+// Pivot of one family and class, pass after pass: the new share is seed share x zone curve /
+// seed curve where the seed curve is large enough, otherwise the share keeps its value; then the
+// rescale to 100. The pivoted values are the same at every pass, so they are worked out once; where
+// every share is pivoted, each pass repeats the first.
 template <int N>
-void pivot(float (&share)[N], const float (&seed_share)[N], const Curve& zone, const Curve& seed, int first_slot) {
+void pivot_passes(float (&share)[N], const float (&seed_share)[N], const Curve& zone, const Curve& seed, int first_slot) {
+  float target[N] = {};
+  bool pivoted[N];
+  bool every = true;
   for (int i = 0; i < N; ++i) {
-    int slot = first_slot + i;
-    if (seed[slot] > 0.00001f) share[i] = seed_share[i] * zone[slot] / seed[slot];
+    const int slot = first_slot + i;
+    pivoted[i] = seed[slot] > 0.00001f;
+    if (pivoted[i]) target[i] = seed_share[i] * zone[slot] / seed[slot];
+    else every = false;
   }
-  float t = 0;
-  for (int i = 0; i < N; ++i) t += share[i];
-  if (t > 0.00001f)
-    for (int i = 0; i < N; ++i) share[i] = 100.0f * share[i] / t;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    for (int i = 0; i < N; ++i)
+      if (pivoted[i]) share[i] = target[i];
+    float t = 0;
+    for (int i = 0; i < N; ++i) t += share[i];
+    if (t > 0.00001f)
+      for (int i = 0; i < N; ++i) share[i] = 100.0f * share[i] / t;
+    if (every) break;
+  }
 }
 
 }  // namespace
@@ -120,12 +132,11 @@ void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const Zo
   vehicles.curves(sveh[0], sveh[1], sv[0], sv[1]);
   workers.curves(swrk[0], swrk[1], sw[0], sw[1]);
   persons.curves(sper[0], sper[1], sp[0], sp[1]);
-  for (int pass = 0; pass < kPasses; ++pass) {
-    for (int k = 0; k <= 1; ++k) {
-      pivot(V[k], SV[k], zv[k], sv[k], 0);
-      pivot(W[k], SW[k], zw[k], sw[k], 0);
-      pivot(P[k], SP[k], zp[k], sp[k], 1);
-    }
+  // Each family and class is pivoted on its own.
+  for (int k = 0; k <= 1; ++k) {
+    pivot_passes(V[k], SV[k], zv[k], sv[k], 0);
+    pivot_passes(W[k], SW[k], zw[k], sw[k], 0);
+    pivot_passes(P[k], SP[k], zp[k], sp[k], 1);
   }
   for (int k = 0; k <= 1; ++k) {
     for (int a = 0; a <= 3; ++a) shares.VSHR(a, k) = V[k][a];
