@@ -5,51 +5,43 @@
 
 namespace mirab65 {
 
-namespace {
-
-// One family of curves taken out of its tables once per zone: coefficients 1-4 of curves 0-4 of
-// each children class, and the class averages.
-struct Family {
-  float c[2][5][5];
-  float average[2];
-  CurveKind kind;
-
-  Family(const Table<float, 3>& coefficients, CurveKind k, const Table<float, 1>& averages) : kind(k) {
-    for (int cls = 0; cls <= 1; ++cls) {
-      average[cls] = averages(cls);
-      for (int v = 0; v <= 4; ++v)
-        for (int n = 1; n <= 4; ++n) c[cls][v][n] = coefficients(cls, v, n);
-    }
+CurveFamily::CurveFamily(const Table<float, 3>& coefficients, CurveKind k, const Table<float, 1>& averages) : kind(k) {
+  for (int cls = 0; cls <= 1; ++cls) {
+    average[cls] = averages(cls);
+    for (int v = 0; v <= 4; ++v)
+      for (int n = 1; n <= 4; ++n) c[cls][v][n] = coefficients(cls, v, n);
   }
+}
 
-  // GETCURV on the copied coefficients.
-  void curves(float& x0, float& x1, Curve& c0, Curve& c1) const {
-    float* x[2] = {&x0, &x1};
-    Curve* out[2] = {&c0, &c1};
-    for (int k = 0; k <= 1; ++k) {
-      float a = *x[k] - average[k];
-      *x[k] = a;
-      Curve& cv = *out[k];
-      cv.fill(0.0f);
-      // Persons have no curve 0.
-      for (int v = (kind == CurveKind::Persons ? 1 : 0); v <= 4; ++v)
-        cv[v] = ((c[k][v][4] * a + c[k][v][3]) * a + c[k][v][2]) * a + c[k][v][1];
-      // Two or more workers: curves 2 and 3 together.
-      if (kind == CurveKind::Workers) cv[2] = cv[2] + cv[3];
-      for (float& v : cv)
-        if (v < 0.0f) v = 0.0f;
-      float q = cv[2] + cv[1] + cv[3] + cv[4] + cv[0];
-      if (q > 0.000001f)
-        for (float& v : cv) v = v * 100.0f / q;
-    }
+void CurveFamily::curves(float& x0, float& x1, Curve& c0, Curve& c1) const {
+  float* x[2] = {&x0, &x1};
+  Curve* out[2] = {&c0, &c1};
+  for (int k = 0; k <= 1; ++k) {
+    float a = *x[k] - average[k];
+    *x[k] = a;
+    Curve& cv = *out[k];
+    cv.fill(0.0f);
+    // Persons have no curve 0.
+    for (int v = (kind == CurveKind::Persons ? 1 : 0); v <= 4; ++v)
+      cv[v] = ((c[k][v][4] * a + c[k][v][3]) * a + c[k][v][2]) * a + c[k][v][1];
+    // Two or more workers: curves 2 and 3 together.
+    if (kind == CurveKind::Workers) cv[2] = cv[2] + cv[3];
+    for (float& v : cv)
+      if (v < 0.0f) v = 0.0f;
+    float q = cv[2] + cv[1] + cv[3] + cv[4] + cv[0];
+    if (q > 0.000001f)
+      for (float& v : cv) v = v * 100.0f / q;
   }
-};
+}
 
-}  // namespace
+CurveFamilies::CurveFamilies(const RateTables& rates)
+    : vehicles(rates.VEHCV, CurveKind::Vehicles, rates.AVGV),
+      workers(rates.WRKCV, CurveKind::Workers, rates.AVGW),
+      persons(rates.PERCV, CurveKind::Persons, rates.AVGP) {}
 
 void GETCURV(float& x0, float& x1, const Table<float, 3>& coefficients, CurveKind kind, const Table<float, 1>& averages,
              Curve& c0, Curve& c1) {
-  Family(coefficients, kind, averages).curves(x0, x1, c0, c1);
+  CurveFamily(coefficients, kind, averages).curves(x0, x1, c0, c1);
 }
 
 namespace {
@@ -86,6 +78,11 @@ void pivot_passes(float (&share)[N], const float (&seed_share)[N], const Curve& 
 
 void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const ZoneAverages& avg, const RateTables& rates,
             Shares& shares) {
+  GETSUM(SEEDW, SEEDP, avg, CurveFamilies(rates), shares);
+}
+
+void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const ZoneAverages& avg,
+            const CurveFamilies& curves, Shares& shares) {
   // Seed marginals: autos and workers from the worker seed, persons from the person seed.
   float SV[2][4], SW[2][3], SP[2][4];
   for (int k = 0; k <= 1; ++k) {
@@ -101,9 +98,9 @@ void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const Zo
   }
 
   // Curves at the zone's averages.
-  const Family vehicles(rates.VEHCV, CurveKind::Vehicles, rates.AVGV);
-  const Family workers(rates.WRKCV, CurveKind::Workers, rates.AVGW);
-  const Family persons(rates.PERCV, CurveKind::Persons, rates.AVGP);
+  const CurveFamily& vehicles = curves.vehicles;
+  const CurveFamily& workers = curves.workers;
+  const CurveFamily& persons = curves.persons;
   Curve zv[2], zw[2], zp[2];
   float x0 = avg.veh0, x1 = avg.veh1;
   vehicles.curves(x0, x1, zv[0], zv[1]);
