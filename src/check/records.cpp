@@ -163,12 +163,15 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
     if (c == read_.size() || !read_[c]) kinds_[c] |= kDigitUnread;
     if (c < read_.size() && keep_[c]) kinds_[c] |= kBlankAfter;
     if (c < read_.size() && integer_[c]) kinds_[c] |= kOddInteger;
-    if (c < read_.size() && real_[c]) kinds_[c] |= kOddReal | kPointElsewhere;
+    if (c < read_.size() && real_[c]) kinds_[c] |= kOddReal;
   }
+  // A column is free of kPointElsewhere only where every real field that reads it writes its
+  // point there (the fields of two layouts may overlap).
   for (size_t k : reals_) {
     const Field& f = fields_[k];
     const int point = f.first + f.width - f.decimals - 1;
-    if (point >= f.first) kinds_[static_cast<size_t>(point)] &= static_cast<unsigned char>(~kPointElsewhere);
+    for (int c = f.first; c < f.first + f.width; ++c)
+      if (c != point) kinds_[static_cast<size_t>(c)] |= kPointElsewhere;
   }
   for (const auto& pair : adjacent_) kinds_[static_cast<size_t>(fields_[pair.second].first)] |= kDigitFirst;
 }
@@ -338,7 +341,7 @@ bool FileShape::take(Findings& out, const Where& where, std::string_view line, u
     return false;
   }
   ++lines_;
-  // The record and the column after it, blanks after the line's end, after a blank.
+  // The line in `text_`: a blank, its columns up to the one after the record, then blanks.
   const size_t width = columns_.width();
   const size_t m = std::min(line.size(), width + 1);
   if (m > 0) std::memcpy(text_.data() + 1, line.data(), m);

@@ -568,5 +568,19 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
   }
 }
 
+// A file two layouts read, their real fields overlapping: a point where one layout writes its
+// point may be the second point of the other's field.
+TEST(FileShape, TwoPointsInOneNumberWhereTwoLayoutsOverlap) {
+  const Layout one("F6.0"), other("3X,F6.0");  // columns 1-6 and 4-9
+  const check::RecordColumns both({&one, &other}, "test record");
+  check::FileShape shape(both);
+  check::Findings f;
+  EXPECT_TRUE(shape.check_converts(f, Where{"T.TXT", 1}, "    1.234"));
+  EXPECT_FALSE(shape.check_converts(f, Where{"T.TXT", 2}, "    1.23."));
+  ASSERT_EQ(f.report().total, 1);
+  EXPECT_EQ(f.report().findings[0].text().rfind("mirab65: warning: T.TXT:2: columns 4-9: ' 1.23.'", 0), 0u)
+      << f.report().findings[0].text();
+}
+
 }  // namespace
 }  // namespace mirab65
