@@ -3,6 +3,7 @@
 // general field reader, and anything longer goes through the record reader's plain-number path.
 #include "input/reference_counts.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -110,6 +111,12 @@ bool read_plain_reference_counts_sse2(std::string_view line, NonZeroCounts& out)
   constexpr uint64_t kLastLow = 0x0802008020080200ull, kTensLow = kLastLow >> 1;
   constexpr uint64_t kLastHigh = 0x8020, kTensHigh = kLastHigh >> 1;
   constexpr uint64_t kHeadLow = ~(kLastLow | kTensLow), kHeadHigh = 0xFFFF & ~(kLastHigh | kTensHigh);
+  // The field of each column of a group.
+  static constexpr auto kFieldOf = [] {
+    std::array<uint8_t, 80> f{};
+    for (unsigned c = 0; c < 80; ++c) f[c] = static_cast<uint8_t>(c / 10);
+    return f;
+  }();
   int n = 0;
   out.n = 0;
   if (line.size() < kFirst + kWidth) return false;
@@ -143,17 +150,28 @@ bool read_plain_reference_counts_sse2(std::string_view line, NonZeroCounts& out)
       }
       continue;
     }
-    // One bit per field to read, in its last column: bits 9 + 10j, counted from 0 or from 64.
-    const uint64_t fields[2] = {(low & kLastLow) | (low & kTensLow) << 1, (high & kLastHigh) | (high & kTensHigh) << 1};
-    for (unsigned half = 0; half < 2; ++half)
-      for (uint64_t bits = fields[half]; bits != 0; bits &= bits - 1) {
-        const unsigned j = (64 * half + static_cast<unsigned>(std::countr_zero(bits))) / 10;
-        if (!field_value(p + 10 * j, true, v)) return false;
-        if (v != 0) {
-          out.field[n] = static_cast<uint8_t>(first + j);
-          out.value[n++] = v;
+    // One bit per field to read, in its last column c (counted from the group's first column):
+    // its ones digit is p[c], its tens digit or a blank p[c - 1].
+    auto take = [&](uint64_t bits, unsigned from) {
+      for (; bits != 0; bits &= bits - 1) {
+        const unsigned c = from + static_cast<unsigned>(std::countr_zero(bits));
+        const unsigned ones = static_cast<unsigned char>(p[c]) - unsigned{'0'};
+        const unsigned tens = static_cast<unsigned char>(p[c - 1]) - unsigned{'0'};
+        if (ones <= 9 && p[c - 1] == ' ') {
+          v = static_cast<int32_t>(ones);
+        } else if (ones <= 9 && tens <= 9) {
+          v = static_cast<int32_t>(10 * tens + ones);
+        } else if (!field_value(p + c - 9, true, v)) {
+          return false;
         }
+        out.field[n] = static_cast<uint8_t>(first + kFieldOf[c]);
+        out.value[n] = v;
+        n += v != 0;
       }
+      return true;
+    };
+    if (!take((low & kLastLow) | (low & kTensLow) << 1, 0)) return false;
+    if (!take((high & kLastHigh) | (high & kTensHigh) << 1, 64)) return false;
   }
   out.n = n;
   return true;

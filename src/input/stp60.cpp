@@ -16,6 +16,7 @@
 #include "input/reference_counts.h"
 #include "platform/platform.h"
 #include "record/input_file.h"
+#include "record/read.h"
 #include "record/sink.h"
 #include "model/state.h"
 
@@ -208,16 +209,19 @@ void first_read(InputFile& in, const CountPlaces& places, FirstRead& f, Referenc
   while (in.next_line(line)) {
     ++n;
     const bool counted = n <= kMaxCountedRecords;
-    int number;
-    try {
-      const bool digit = line.size() >= 30 && is_digit(line[29]);
-      parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
-      number = rec.i(0);
-    } catch (const Diagnostic& d) {
-      if (counted) throw;
-      if (kept) keep_line(*kept, n, line, 0, false, false);
-      f.unread.push_back({n, d});
-      continue;
+    int32_t number;
+    const bool digit = line.size() >= 30 && is_digit(line[29]);
+    // The usual number directly; anything else through the record reader, which names any error.
+    if (!read_plain_int_fields(line, digit ? 26 : 25, 4, 1, &number)) {
+      try {
+        parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
+        number = rec.i(0);
+      } catch (const Diagnostic& d) {
+        if (counted) throw;
+        if (kept) keep_line(*kept, n, line, 0, false, false);
+        f.unread.push_back({n, d});
+        continue;
+      }
     }
     const bool plain = read_plain_reference_counts(line, counts);
     if (!plain && !read_counts_in_full(line, in, rec, counts, error)) f.unread.push_back({n, *error});
