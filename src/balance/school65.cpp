@@ -88,6 +88,34 @@ struct SlotIndex {
   int taken[501] = {};                              // entries taken in each slot
 };
 
+// The first slot whose entries hold each zone (0: none): zone numbers of the region's range in a
+// plain table, any other number in a map.
+class FirstSlots {
+ public:
+  void clear() {
+    dense_.assign(MAXZONES + 1, 0);
+    other_.clear();
+  }
+  // Keeps the first slot given for a zone.
+  void add(int zone, int slot) {
+    if (zone >= 0 && zone <= MAXZONES) {
+      int& held = dense_[static_cast<size_t>(zone)];
+      if (held == 0) held = slot;
+    } else {
+      other_.emplace(zone, slot);
+    }
+  }
+  int find(int zone) const {
+    if (zone >= 0 && zone <= MAXZONES) return dense_[static_cast<size_t>(zone)];
+    auto found = other_.find(zone);
+    return found != other_.end() ? found->second : 0;
+  }
+
+ private:
+  std::vector<int> dense_;
+  std::unordered_map<int, int> other_;
+};
+
 class SchoolStep {
  public:
   SchoolStep(State& s, OutputFile& err) : s_(s), sc_(s.school), err_(err) {}
@@ -248,7 +276,7 @@ class SchoolStep {
       full_before_[t].assign(kSlots + 2, 0);
       for (int s = 1; s <= kSlots; ++s) {
         full_before_[t][static_cast<size_t>(s) + 1] = full_before_[t][static_cast<size_t>(s)] + (x.taken[s] == kEntries ? 1 : 0);
-        for (int k = 1; k <= x.taken[s]; ++k) first_slot_[t].emplace(sc_.SCHALLOC(t, s, k), s);
+        for (int k = 1; k <= x.taken[s]; ++k) first_slot_[t].add(sc_.SCHALLOC(t, s, k), s);
       }
     }
   }
@@ -257,11 +285,11 @@ class SchoolStep {
   // runs over the slots in order: every full slot it passes is listed, a free slot ends it.
   int find_school(int t, int Z) {
     SlotIndex& x = index_[t];
-    auto found = first_slot_[t].find(Z);
-    const int end = found != first_slot_[t].end() ? found->second : x.first_free;
+    const int found = first_slot_[t].find(Z);
+    const int end = found != 0 ? found : x.first_free;
     for (int n = full_before_[t][static_cast<size_t>(std::min(end, kSlots + 1))]; n > 0; --n)
       error_line(" Do 2400 reached num school limit", Z, 0);
-    if (found != first_slot_[t].end()) return found->second;
+    if (found != 0) return found;
     if (x.first_free > kSlots) {
       err_.say({"INSIDE 4074"});
       sc_.ERRORS.push_back({err_.name(), Z, 0, format_free({"INSIDE 4074"})});
@@ -326,7 +354,7 @@ class SchoolStep {
   OutputFile& err_;
   Table<char, 2> no_school_{"DESG", {{{1, MAXZONES}, {1, 3}}}};
   SlotIndex index_[4];
-  std::unordered_map<int, int> first_slot_[4];
+  FirstSlots first_slot_[4];
   std::vector<int> full_before_[4];
   bool failed_ = false;
 };

@@ -19,6 +19,16 @@
 #include <shellapi.h>
 #endif
 
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#define MIRAB65_HAVE_GLIBC_HEAP 1
+#endif
+
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
 #include <xmmintrin.h>
 #define MIRAB65_HAVE_SSE 1
@@ -146,6 +156,33 @@ void enable_flush_to_zero() {
 #ifdef MIRAB65_HAVE_SSE
   // FTZ (bit 15): subnormal results become zero; DAZ (bit 6): subnormal inputs are taken as zero.
   _mm_setcsr(_mm_getcsr() | 0x8040);
+#endif
+}
+
+void prepare_memory() {
+#if defined(MIRAB65_HAVE_GLIBC_HEAP)
+  constexpr size_t kPad = size_t{32} << 20;          // the heap grows by this much at a time
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  // Every block in the one heap, none of it handed back between the steps, and the threads'
+  // blocks there too.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kPad));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kPad));
+  mallopt(M_TOP_PAD, static_cast<int>(kPad));
+  mallopt(M_ARENA_MAX, 1);
+  // A block larger than the heap's free end makes it grow by the pad now; the grown part is
+  // marked for large pages, which the kernel then gives it as it is first touched.
+  void* probe = std::malloc(size_t{1} << 20);
+  if (!probe) return;
+  // Only where the block stands at the heap's end, just below the pad (an allocator other than
+  // the C library's, a sanitizer's say, keeps its blocks elsewhere).
+  const auto block = reinterpret_cast<uintptr_t>(probe);
+  const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (block < top && top - block <= kPad + (uintptr_t{4} << 20)) {
+    const uintptr_t start = (block + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = top & ~(kLargePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+  std::free(probe);
 #endif
 }
 

@@ -51,6 +51,11 @@ std::string iso8601_now();
 // otherwise turn each into CR LF, and console lines end with LF on every system.
 void plain_line_feeds_on_stdout();
 
+// Sets up the heap for a run that touches its tables once: one region, kept between the steps,
+// backed by large pages where the system offers them. Each first touch of a small page is a trap
+// into the kernel, which costs more than the work done on the page. Changes no result.
+void prepare_memory();
+
 // Results too small to be normal single-precision numbers become zero (and such inputs are
 // taken as zero), as the model's arithmetic expects.
 void enable_flush_to_zero();

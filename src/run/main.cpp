@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  mirab65::platform::prepare_memory();
   std::ios::sync_with_stdio(false);
   mirab65::platform::plain_line_feeds_on_stdout();
   try {

@@ -174,6 +174,7 @@ void MAKESEED(State& s) {
   const bool base = s.SCEN == "BASE    ";
   Record rec;
   ZoneCells z;
+  const CurveFamilies curves(s.rates);
   const SeedSteps step(st);  // named members, not a structured binding: the lambda below uses them
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
@@ -188,7 +189,7 @@ void MAKESEED(State& s) {
         for (int j = 1; j <= 12; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * step.wj + k * step.wk];
         for (int j = 1; j <= 16; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * step.pj + k * step.pk];
       }
-      GETSUM(z.SEEDW, z.SEEDP, avg, s.rates, st.shares);
+      GETSUM(z.SEEDW, z.SEEDP, avg, curves, st.shares);
       observed_auto_shares(s, aown, rec);
       PREFRAT(z.SEEDW, z.SEEDP, st.shares);
       keep_zone_cells(s, zn, d, z, cells);

@@ -39,8 +39,28 @@ void GETCURV(float& x0, float& x1, const Table<float, 3>& coefficients, CurveKin
 struct ZoneAverages {
   float veh0, veh1, wrk0, wrk1, per0, per1;
 };
+// One family of curves taken out of its tables: coefficients 1-4 of curves 0-4 of each children
+// class, and the class averages.
+struct CurveFamily {
+  float c[2][5][5];
+  float average[2];
+  CurveKind kind;
+
+  CurveFamily(const Table<float, 3>& coefficients, CurveKind k, const Table<float, 1>& averages);
+  // GETCURV on the copied coefficients.
+  void curves(float& x0, float& x1, Curve& c0, Curve& c1) const;
+};
+
+// The three families of the rate tables, taken out once for all the zones of an alternative.
+struct CurveFamilies {
+  CurveFamily vehicles, workers, persons;
+  explicit CurveFamilies(const RateTables& rates);
+};
+
 // Target shares of one zone from its seed and its averages; `shares` holds the previous call's
 // shares on entry and this call's on return.
+void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const ZoneAverages& averages,
+            const CurveFamilies& curves, Shares& shares);
 void GETSUM(const Table<float, 2>& SEEDW, const Table<float, 2>& SEEDP, const ZoneAverages& averages,
             const RateTables& rates, Shares& shares);
 

@@ -97,6 +97,35 @@ TEST(FRAT, CarriesOutExactlyFourIterationsWithoutConvergenceTest) {
   EXPECT_NEAR(row0, R[0], 0.5f);
 }
 
+// Each row is worked on four cells at a time: every cell must still come out bit for bit as the
+// cell-by-cell reference gives it, zero rows and columns (and -0 sums) included.
+TEST(FRAT, RowsWorkedSideBySideMatchTheCellByCellReference) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int table = 0; table < 400; ++table) {
+    Matrix4 M{};
+    std::array<float, 4> R{}, C{};
+    for (int a = 0; a < 4; ++a) {
+      R[a] = static_cast<float>(next() % 4000) / 37.0f;
+      C[a] = static_cast<float>(next() % 4000) / 41.0f;
+      for (int j = 0; j < 4; ++j) M[a][j] = static_cast<float>(next() % 1000) / 7.0f;
+    }
+    const int zero_row = table % 5, zero_column = (table / 5) % 5;  // 4: none
+    for (int k = 0; k < 4; ++k) {
+      if (zero_row < 4) M[static_cast<size_t>(zero_row)][static_cast<size_t>(k)] = table % 2 ? -0.0f : 0.0f;
+      if (zero_column < 4) M[static_cast<size_t>(k)][static_cast<size_t>(zero_column)] = 0.0f;
+    }
+    ref::Table4 expected = as_ref(M);
+    ref::frat(expected, R, C, 4);
+    FRAT(M, R, C);
+    for (int a = 0; a < 4; ++a)
+      for (int j = 0; j < 4; ++j) ASSERT_EQ(ref::bits(M[a][j]), ref::bits(expected[a][j])) << "table " << table << " cell " << a << "," << j;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // PREFRAT
 
