@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "platform/platform.h"
 
 namespace mirab65 {
 
@@ -32,12 +34,19 @@ struct ZeroedAllocator {
   ZeroedAllocator() = default;
   template <typename U>
   ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  // Large tables take fresh pages, which need no clearing; the others the C library's.
+  static constexpr size_t kFreshFrom = size_t{64} << 10;
   T* allocate(size_t n) {
+    if (n >= kFreshFrom / sizeof(T) && n <= SIZE_MAX / sizeof(T))
+      if (void* fresh = platform::fresh_zeroed_block(n * sizeof(T))) return static_cast<T*>(fresh);
     void* p = std::calloc(n, sizeof(T));
     if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, size_t) { std::free(p); }
+  void deallocate(T* p, size_t n) {
+    if (n >= kFreshFrom / sizeof(T) && platform::release_fresh_block(p, n * sizeof(T))) return;
+    std::free(p);
+  }
   // A value-initialised scalar, or array of scalars, is all zero bits, which the memory already
   // holds.
   template <typename U>

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/input.h"
+#include "input/reference_counts.h"
 #include "platform/platform.h"
 #include "record/input_file.h"
+#include "record/read.h"
 #include "record/sink.h"
 #include "model/state.h"
 
@@ -59,37 +62,21 @@ std::array<CountCell, kCounts + 1> count_cells() {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-struct Counts {
-  Table<float, 2> CNTW{"CNTW", {{{1, 12}, {0, 1}}}};
-  Table<float, 2> CNTP{"CNTP", {{{1, 16}, {0, 1}}}};
-};
-
-// Turns the counts of reference zone IREF into percentages, keeps its STP60.TEM record when it
-// has households, advances IREF and clears the counts.
-void take_reference_zone(Counts& c, int& IREF, std::vector<WorkFiles::Seed>& seeds) {
-  float total[4] = {0, 0, 0, 0};
-  for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) total[k] += c.CNTW(j, k);
-    for (int j = 1; j <= 16; ++j) total[2 + k] += c.CNTP(j, k);
+// The reference number of a line in the usual form: the four columns from 0-based column
+// `first` hold blanks, then digits to their end (all blank reads as 0, as the record reader
+// reads it). False for anything else, which the record reader then reads.
+bool plain_number(std::string_view line, size_t first, int32_t& out) {
+  if (line.size() < first + 4) return false;
+  const char* p = line.data() + first;
+  size_t i = 0;
+  while (i < 4 && p[i] == ' ') ++i;
+  int32_t v = 0;
+  for (; i < 4; ++i) {
+    if (!is_digit(p[i])) return false;
+    v = 10 * v + (p[i] - '0');
   }
-  for (float& t : total)
-    if (t == 0.0f) t = 1.0f;
-  WorkFiles::Seed seed{IREF, {}, {}};
-  size_t n = 0;
-  float sum = 0;
-  auto put = [&](float count, float group_total) {
-    float tem = count * 100.0f / group_total;
-    sum += tem;
-    seed.tem[n++] = tem;
-  };
-  for (int j = 1; j <= 12; ++j) put(c.CNTW(j, 0), total[0]);
-  for (int j = 1; j <= 12; ++j) put(c.CNTW(j, 1), total[1]);
-  for (int j = 1; j <= 16; ++j) put(c.CNTP(j, 0), total[2]);
-  for (int j = 1; j <= 16; ++j) put(c.CNTP(j, 1), total[3]);
-  if (sum > 0.0f) seeds.push_back(seed);
-  ++IREF;
-  c.CNTW.fill(0.0f);
-  c.CNTP.fill(0.0f);
+  out = v;
+  return true;
 }
 
 struct ReferenceRecord {
@@ -116,109 +103,88 @@ struct Sums {
 // Sums start at zero (zeroed memory for the table of all reference numbers).
 using SumsTable = std::vector<Sums, ZeroedAllocator<Sums>>;
 
-// The counts of a record that hold households, each with the places of its worker cell and its
-// person cell among the floats of `Sums`, in column order.
-struct CountTarget {
-  uint16_t count;   // position in the record, 0-175
+// Turns the sums of reference zone IREF into percentages and keeps its STP60.TEM record when it
+// has households.
+void take_reference_zone(const Sums& c, int IREF, std::vector<WorkFiles::Seed>& seeds) {
+  float total[4] = {0, 0, 0, 0};
+  for (int k = 0; k <= 1; ++k) {
+    for (int j = 1; j <= 12; ++j) total[k] += c.w(k, j);
+    for (int j = 1; j <= 16; ++j) total[2 + k] += c.p(k, j);
+  }
+  for (float& t : total)
+    if (t == 0.0f) t = 1.0f;
+  WorkFiles::Seed& seed = seeds.emplace_back(WorkFiles::Seed{IREF, {}, {}});
+  size_t n = 0;
+  float sum = 0;
+  auto put = [&](float count, float group_total) {
+    float tem = count * 100.0f / group_total;
+    sum += tem;
+    seed.tem[n++] = tem;
+  };
+  for (int j = 1; j <= 12; ++j) put(c.w(0, j), total[0]);
+  for (int j = 1; j <= 12; ++j) put(c.w(1, j), total[1]);
+  for (int j = 1; j <= 16; ++j) put(c.p(0, j), total[2]);
+  for (int j = 1; j <= 16; ++j) put(c.p(1, j), total[3]);
+  if (!(sum > 0.0f)) seeds.pop_back();
+}
+
+// Where each count of a record is added among the floats of `Sums`: its worker cell and its
+// person cell. A count that holds no cell goes to v[0], which no sum uses, twice.
+struct CountPlace {
   uint16_t worker;  // offset of CNTW(worker, children) in Sums
   uint16_t person;  // offset of CNTP(person, children) in Sums
 };
+using CountPlaces = std::array<CountPlace, kCounts>;
 
-std::vector<CountTarget> count_targets(const std::array<CountCell, kCounts + 1>& cells) {
-  std::vector<CountTarget> targets;
+CountPlaces count_places(const std::array<CountCell, kCounts + 1>& cells) {
+  CountPlaces places{};
   for (int k = 1; k <= kCounts; ++k) {
     const CountCell& cell = cells[k];
     if (cell.worker == 0) continue;
-    targets.push_back({static_cast<uint16_t>(k - 1), static_cast<uint16_t>(Sums::w_at(cell.children, cell.worker)),
-                       static_cast<uint16_t>(Sums::p_at(cell.children, cell.person))});
+    places[static_cast<size_t>(k - 1)] = {static_cast<uint16_t>(Sums::w_at(cell.children, cell.worker)),
+                                          static_cast<uint16_t>(Sums::p_at(cell.children, cell.person))};
   }
-  return targets;
+  return places;
 }
 
-// Adds the counts of one record to its cells, in column order. A count of 0 changes no sum (the
-// sums are never -0), so it is passed over.
-void add_record(const std::vector<CountTarget>& targets, const int32_t* counts, Sums& sums) {
-  for (const CountTarget& t : targets) {
-    const int32_t c = counts[t.count];
-    if (c == 0) continue;
-    const float v = static_cast<float>(c);
+// Adds the counts of one record to its cells, in column order, each to its worker cell and then
+// its person cell. Only the counts that are not 0 are given: a 0 changes no sum (the sums are
+// never -0).
+void add_record(const CountPlaces& places, const uint8_t* field, const int32_t* value, int n, Sums& sums) {
+  for (int i = 0; i < n; ++i) {
+    const CountPlace t = places[field[i]];
+    const float v = static_cast<float>(value[i]);
     sums.v[t.worker] += v;
     sums.v[t.person] += v;
   }
 }
-
-// Most counts are 0, written "         0". Four of them fill 40 columns, five 8-byte words: a
-// group of four that matches these words is four zeros, passed over without reading its fields.
-constexpr size_t kGroup = 4;
-constexpr size_t kGroupWidth = kGroup * 10;
-
-uint64_t word_at(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
+void add_record(const CountPlaces& places, const NonZeroCounts& counts, Sums& sums) {
+  add_record(places, counts.field, counts.value, counts.n, sums);
 }
 
-struct ZeroGroup {
-  uint64_t w0, w1, w2, w3, w4;
-};
-
-ZeroGroup zero_group() {
-  char text[kGroupWidth];
-  for (size_t k = 0; k < kGroupWidth; ++k) text[k] = k % 10 == 9 ? '0' : ' ';
-  return {word_at(text), word_at(text + 8), word_at(text + 16), word_at(text + 24), word_at(text + 32)};
-}
-
-// The 176 counts of a record when every field is a plain right-aligned number: the groups of four
-// zeros word by word, the counts of the other groups one by one (the short ones directly, the
-// others through the record reader's plain-number path). False where a field is anything else,
-// or the line is short: the caller then reads the line in full.
-bool read_plain_counts(std::string_view line, int32_t* counts) {
-  static_assert(kCounts % kGroup == 0);
-  static const ZeroGroup z = zero_group();
-  if (line.size() < 30 + 10 * size_t{kCounts}) return false;
-  const char* p = line.data() + 30;
-  for (size_t g = 0; g < kCounts / kGroup; ++g, p += kGroupWidth) {
-    int32_t* out = counts + g * kGroup;
-    const uint64_t differ = (word_at(p) ^ z.w0) | (word_at(p + 8) ^ z.w1) | (word_at(p + 16) ^ z.w2) |
-                            (word_at(p + 24) ^ z.w3) | (word_at(p + 32) ^ z.w4);
-    if (differ == 0) {
-      out[0] = out[1] = out[2] = out[3] = 0;
-      continue;
-    }
-    for (size_t k = 0; k < kGroup; ++k) {
-      const char* f = p + 10 * k;
-      if (word_at(f) == z.w0) {  // eight blanks, then at most two digits: the usual count
-        const unsigned tens = static_cast<unsigned char>(f[8]) - unsigned{'0'};
-        const unsigned ones = static_cast<unsigned char>(f[9]) - unsigned{'0'};
-        if (ones <= 9 && f[8] == ' ') {
-          out[k] = static_cast<int32_t>(ones);
-          continue;
-        }
-        if (ones <= 9 && tens <= 9) {
-          out[k] = static_cast<int32_t>(10 * tens + ones);
-          continue;
-        }
-      }
-      if (!read_plain_int_fields(std::string_view(f, 10), 0, 10, 1, out + k)) return false;
-    }
-  }
-  return true;
-}
-
-// The 176 counts of a record: the usual right-aligned numbers directly, anything else through
-// the record reader, which names any error (the counts are then zero).
-bool read_counts(std::string_view line, const InputFile& in, Record& rec, int32_t* counts,
-                 std::optional<Diagnostic>& error) {
-  if (read_plain_counts(line, counts)) return true;
+// The counts of a record through the record reader, which names any error (there are then no
+// counts).
+bool read_counts_in_full(std::string_view line, const InputFile& in, Record& rec, NonZeroCounts& counts,
+                         std::optional<Diagnostic>& error) {
+  counts.n = 0;
   try {
     parse_record(layouts::reference_counts, line, rec, in.where());
   } catch (const Diagnostic& d) {
-    std::fill(counts, counts + kCounts, 0);
     error = d;
     return false;
   }
-  for (int k = 0; k < kCounts; ++k) counts[k] = rec.i(static_cast<size_t>(k));
+  for (int k = 0; k < kCounts; ++k)
+    if (const int32_t v = rec.i(static_cast<size_t>(k)); v != 0) {
+      counts.field[counts.n] = static_cast<uint8_t>(k);
+      counts.value[counts.n++] = v;
+    }
   return true;
+}
+
+// The counts of a record: the usual right-aligned numbers directly, anything else in full.
+bool read_counts(std::string_view line, const InputFile& in, Record& rec, NonZeroCounts& counts,
+                 std::optional<Diagnostic>& error) {
+  return read_plain_reference_counts(line, counts) || read_counts_in_full(line, in, rec, counts, error);
 }
 
 // What the first read of the file finds: every record's reference number, and for every
@@ -235,7 +201,7 @@ struct FirstRead {
 // What the input checker asks of a line, kept for it (see model/reference_read.h): for a line of
 // the expected form its number, whether it holds households and whether its last count runs on;
 // any other line as it is.
-void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool plain, const int32_t* counts) {
+void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool plain, bool households) {
   constexpr size_t kWidth = 30 + 10 * size_t{kCounts};
   ReferenceRead::Line kept;
   const bool tab = std::memchr(line.data(), '\t', std::min<size_t>(30, line.size())) != nullptr ||
@@ -246,36 +212,37 @@ void keep_line(ReferenceRead& r, long n, std::string_view line, int number, bool
     return;
   }
   kept.number = number;
-  int32_t any = 0;
-  for (int k = 0; k < kCounts; ++k) any |= counts[k];
-  kept.households = any != 0;
+  kept.households = households;
   kept.runs_on = line.size() > kWidth && is_digit(line[kWidth]) && is_digit(line[kWidth - 1]);
   r.lines.push_back(kept);
 }
 
-void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRead& f, ReferenceRead* kept) {
+void first_read(InputFile& in, const CountPlaces& places, FirstRead& f, ReferenceRead* kept) {
   std::string_view line;
   std::optional<Diagnostic> error;
   Record rec;
-  int32_t counts[kCounts];
+  NonZeroCounts counts;
   long n = 0;
   while (in.next_line(line)) {
     ++n;
     const bool counted = n <= kMaxCountedRecords;
-    int number;
-    try {
-      const bool digit = line.size() >= 30 && is_digit(line[29]);
-      parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
-      number = rec.i(0);
-    } catch (const Diagnostic& d) {
-      if (counted) throw;
-      if (kept) keep_line(*kept, n, line, 0, false, counts);
-      f.unread.push_back({n, d});
-      continue;
+    int32_t number;
+    const bool digit = line.size() >= 30 && is_digit(line[29]);
+    // The usual number directly; anything else through the record reader, which names any error.
+    if (!plain_number(line, digit ? 26 : 25, number)) {
+      try {
+        parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
+        number = rec.i(0);
+      } catch (const Diagnostic& d) {
+        if (counted) throw;
+        if (kept) keep_line(*kept, n, line, 0, false, false);
+        f.unread.push_back({n, d});
+        continue;
+      }
     }
-    const bool plain = read_plain_counts(line, counts);
-    if (!plain && !read_counts(line, in, rec, counts, error)) f.unread.push_back({n, *error});
-    if (kept) keep_line(*kept, n, line, number, plain, counts);
+    const bool plain = read_plain_reference_counts(line, counts);
+    if (!plain && !read_counts_in_full(line, in, rec, counts, error)) f.unread.push_back({n, *error});
+    if (kept) keep_line(*kept, n, line, number, plain, counts.n != 0);
     if (number > kIgnoredAbove || (!counted && (number < 0 || number > kMaxReference))) {
       continue;  // never asked for: beyond the table, or beyond the counted records
     }
@@ -284,7 +251,7 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
       f.MAXREC = std::max(f.MAXREC, number);
     }
     f.records.push_back({number, n});
-    add_record(targets, counts, f.in_file_order[static_cast<size_t>(number)]);
+    add_record(places, counts, f.in_file_order[static_cast<size_t>(number)]);
   }
 }
 
@@ -293,60 +260,93 @@ void first_read(InputFile& in, const std::vector<CountTarget>& targets, FirstRea
 // for the previous number. The single-precision sums depend on that order. Where it is the file
 // order of all the number's records (always so in a file sorted by reference number) the sums of
 // the first read stand; the other numbers are summed again from a second read.
+//
+// The records of reference number r are positions[start[r]] up to positions[start[r + 1]] in file
+// order; those it takes are order[start[r]] onwards, NUMREC(r) of them (never more than it has).
 struct Assembly {
-  std::vector<std::vector<size_t>> order;  // by reference number: its records, in the order taken
-  std::vector<char> again;                 // by reference number: 1 when summed again
+  std::vector<size_t> start;   // by reference number, and one past the last
+  std::vector<size_t> order;   // positions in f.records, in the order taken
+  std::vector<char> again;     // by reference number: 1 when summed again
   bool second_read = false;
+
+  std::span<const size_t> taken(const FirstRead& f, int IREF) const {
+    return {order.data() + start[static_cast<size_t>(IREF)], static_cast<size_t>(f.NUMREC(IREF))};
+  }
 };
 
 Assembly assembly_order(const FirstRead& f) {
   const size_t numbers = static_cast<size_t>(f.MAXREC) + 1;
-  // The records of each reference number in file order.
-  std::vector<std::vector<size_t>> positions(numbers);
-  for (size_t p = 0; p < f.records.size(); ++p)
-    if (f.records[p].number <= f.MAXREC) positions[static_cast<size_t>(f.records[p].number)].push_back(p);
-
   Assembly a;
-  a.order.resize(numbers);
+  // The records of each reference number in file order, by counting: where each number's list
+  // starts, then each record in its place.
+  a.start.assign(numbers + 1, 0);
+  for (const ReferenceRecord& r : f.records)
+    if (r.number <= f.MAXREC) ++a.start[static_cast<size_t>(r.number) + 1];
+  for (size_t r = 0; r < numbers; ++r) a.start[r + 1] += a.start[r];
+  std::vector<size_t> positions(a.start[numbers]);
+  {
+    std::vector<size_t> fill(a.start.begin(), a.start.end() - 1);
+    for (size_t p = 0; p < f.records.size(); ++p)
+      if (f.records[p].number <= f.MAXREC) positions[fill[static_cast<size_t>(f.records[p].number)]++] = p;
+  }
+
+  a.order.resize(positions.size());
   a.again.assign(numbers, 0);
   size_t scan = 0;  // position of the next record the scan would read
   for (int IREF = 0; IREF <= f.MAXREC; ++IREF) {
-    if (f.NUMREC(IREF) == 0) continue;
-    const auto& list = positions[static_cast<size_t>(IREF)];
-    auto& taken = a.order[static_cast<size_t>(IREF)];
-    size_t first = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), scan) - list.begin());
-    for (int t = 0; t < f.NUMREC(IREF); ++t) taken.push_back(list[(first + static_cast<size_t>(t)) % list.size()]);
-    scan = taken.back() + 1;
-    if (taken != list) a.again[static_cast<size_t>(IREF)] = a.second_read = true;
+    const size_t count = static_cast<size_t>(f.NUMREC(IREF));
+    if (count == 0) continue;
+    const size_t* list = positions.data() + a.start[static_cast<size_t>(IREF)];
+    const size_t size = a.start[static_cast<size_t>(IREF) + 1] - a.start[static_cast<size_t>(IREF)];
+    size_t* taken = a.order.data() + a.start[static_cast<size_t>(IREF)];
+    // The first record at or after the scan's position, or the number's first record when the
+    // scan has passed them all.
+    size_t first = static_cast<size_t>(std::lower_bound(list, list + size, scan) - list);
+    if (first == size) first = 0;
+    for (size_t t = 0, k = first; t < count; ++t, k = k + 1 == size ? 0 : k + 1) taken[t] = list[k];
+    scan = taken[count - 1] + 1;
+    // Taken as the file holds them only when it starts at the first and takes them all.
+    if (first != 0 || count != size) a.again[static_cast<size_t>(IREF)] = a.second_read = true;
   }
   return a;
 }
 
 // The sums of the reference numbers summed again, in assembly order, from a second read of the
 // file.
-SumsTable second_read(InputFile& in, const std::vector<CountTarget>& targets, const FirstRead& f, const Assembly& a) {
+SumsTable second_read(InputFile& in, const CountPlaces& places, const FirstRead& f, const Assembly& a) {
   // The records to be summed again, in file order.
   std::vector<size_t> wanted;
   for (size_t p = 0; p < f.records.size(); ++p)
     if (f.records[p].number <= f.MAXREC && a.again[static_cast<size_t>(f.records[p].number)]) wanted.push_back(p);
-  std::vector<int32_t> store(wanted.size() * kCounts);
+  // Their counts that are not 0, one record after another: record w's from begin[w].
+  std::vector<uint8_t> fields;
+  std::vector<int32_t> values;
+  std::vector<size_t> begin(wanted.size() + 1, 0);
   std::vector<size_t> slot(f.records.size(), 0);
   std::string_view line;
   std::optional<Diagnostic> error;
   Record rec;
+  NonZeroCounts counts;
   in.rewind();
   long n = 0;
-  for (size_t w = 0; w < wanted.size() && in.next_line(line);) {
+  size_t w = 0;
+  while (w < wanted.size() && in.next_line(line)) {
     if (++n != f.records[wanted[w]].line) continue;
-    read_counts(line, in, rec, &store[w * kCounts], error);  // an error ends the run when the scan reaches it
+    read_counts(line, in, rec, counts, error);  // an error ends the run when the scan reaches it
+    fields.insert(fields.end(), counts.field, counts.field + counts.n);
+    values.insert(values.end(), counts.value, counts.value + counts.n);
     slot[wanted[w]] = w;
-    ++w;
+    begin[++w] = fields.size();
   }
+  for (; w < wanted.size(); ++w) begin[w + 1] = fields.size();
   SumsTable in_scan_order(static_cast<size_t>(f.MAXREC) + 1);
   for (int IREF = 0; IREF <= f.MAXREC; ++IREF) {
     if (!a.again[static_cast<size_t>(IREF)]) continue;
-    for (size_t p : a.order[static_cast<size_t>(IREF)])
-      add_record(targets, &store[slot[p] * kCounts], in_scan_order[static_cast<size_t>(IREF)]);
+    for (size_t p : a.taken(f, IREF)) {
+      const size_t from = begin[slot[p]];
+      add_record(places, fields.data() + from, values.data() + from, static_cast<int>(begin[slot[p] + 1] - from),
+                 in_scan_order[static_cast<size_t>(IREF)]);
+    }
   }
   return in_scan_order;
 }
@@ -364,18 +364,16 @@ void write_seeds(const FirstRead& f, const Assembly& a, const SumsTable& in_scan
     if (from != f.unread.end() && (taken < next || from->line <= taken)) throw from->fault;
     next = taken + 1;
   };
-  Counts c;
-  for (int IREF = 0; IREF <= f.MAXREC;) {
-    if (f.NUMREC(IREF) != 0) {
-      for (size_t p : a.order[static_cast<size_t>(IREF)]) reach(f.records[p].line);
-      const Sums& sums = a.again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
-                                                           : f.in_file_order[static_cast<size_t>(IREF)];
-      for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) c.CNTW(j, k) = sums.w(k, j);
-        for (int j = 1; j <= 16; ++j) c.CNTP(j, k) = sums.p(k, j);
-      }
-    }
-    take_reference_zone(c, IREF, seeds);
+  seeds.reserve(static_cast<size_t>(f.MAXREC) + 1);
+  for (int IREF = 0; IREF <= f.MAXREC; ++IREF) {
+    // A number without records has no households: its percentages are all 0 and it keeps no
+    // record.
+    if (f.NUMREC(IREF) == 0) continue;
+    if (!f.unread.empty())
+      for (size_t p : a.taken(f, IREF)) reach(f.records[p].line);
+    const Sums& sums = a.again[static_cast<size_t>(IREF)] ? in_scan_order[static_cast<size_t>(IREF)]
+                                                         : f.in_file_order[static_cast<size_t>(IREF)];
+    take_reference_zone(sums, IREF, seeds);
   }
 }
 
@@ -391,7 +389,7 @@ void STP60(State& s) {
   WorkFiles& work = s.work;
   work.seeds.clear();
   work.seeds_held = true;
-  static const auto targets = count_targets(count_cells());
+  static const CountPlaces places = count_places(count_cells());
 
   // The checker beside the run takes this reading of the file in place of one of its own; where
   // the reading stops short, it reads the file itself.
@@ -400,7 +398,7 @@ void STP60(State& s) {
   if (handoff) kept = std::make_shared<ReferenceRead>();
   FirstRead f;
   try {
-    first_read(in, targets, f, kept.get());
+    first_read(in, places, f, kept.get());
   } catch (...) {
     if (handoff) handoff->give(nullptr);
     throw;
@@ -410,7 +408,7 @@ void STP60(State& s) {
     handoff->give(std::move(kept));
   }
   const Assembly a = assembly_order(f);
-  const SumsTable in_scan_order = a.second_read ? second_read(in, targets, f, a) : SumsTable();
+  const SumsTable in_scan_order = a.second_read ? second_read(in, places, f, a) : SumsTable();
   write_seeds(f, a, in_scan_order, work.seeds);
   // A percentage whose field would not read back as a plain number (asterisks) is met by the
   // stratification's read of the file, as the file holds it.

@@ -27,6 +27,16 @@
 #include <cstdint>
 #include <cstdlib>
 #define MIRAB65_HAVE_GLIBC_HEAP 1
+#include <atomic>
+#if !defined(MIRAB65_THREAD_SANITIZER) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define MIRAB65_HAVE_FRESH_REGION 1
+#endif
+#else
+#define MIRAB65_HAVE_FRESH_REGION 1
+#endif
+#endif
 #endif
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
@@ -185,5 +195,60 @@ void prepare_memory() {
   std::free(probe);
 #endif
 }
+
+#if defined(MIRAB65_HAVE_FRESH_REGION)
+namespace {
+
+constexpr uintptr_t kRegionPage = 4096;
+constexpr size_t kRegionSize = size_t{128} << 20;  // address space only, until touched
+
+// The region, reserved at the first block: its start, and the offset of the next free byte.
+struct FreshRegion {
+  char* start = nullptr;
+  std::atomic<size_t> used{0};
+
+  FreshRegion() {
+    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    void* p = mmap(nullptr, kRegionSize + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return;
+    start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1));
+    madvise(start, kRegionSize, MADV_HUGEPAGE);
+  }
+  bool holds(const void* p) const {
+    const auto* c = static_cast<const char*>(p);
+    return start != nullptr && c >= start && c < start + kRegionSize;
+  }
+};
+
+FreshRegion& fresh_region() {
+  static FreshRegion region;
+  return region;
+}
+
+size_t whole_pages(size_t bytes) { return (bytes + kRegionPage - 1) & ~(kRegionPage - 1); }
+
+}  // namespace
+
+// Blocks are taken from the front and never handed out twice: each is fresh, so zero.
+void* fresh_zeroed_block(size_t bytes) {
+  FreshRegion& region = fresh_region();
+  if (!region.start || bytes == 0 || bytes > kRegionSize) return nullptr;
+  const size_t size = whole_pages(bytes);
+  const size_t at = region.used.fetch_add(size);
+  if (at + size > kRegionSize) return nullptr;
+  return region.start + at;
+}
+
+// The block's pages go back to the system (its addresses are not used again).
+bool release_fresh_block(void* p, size_t bytes) {
+  FreshRegion& region = fresh_region();
+  if (!region.holds(p)) return false;
+  madvise(p, whole_pages(bytes), MADV_DONTNEED);
+  return true;
+}
+#else
+void* fresh_zeroed_block(size_t) { return nullptr; }
+bool release_fresh_block(void*, size_t) { return false; }
+#endif
 
 }  // namespace mirab65::platform

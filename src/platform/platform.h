@@ -56,6 +56,14 @@ void plain_line_feeds_on_stdout();
 // into the kernel, which costs more than the work done on the page. Changes no result.
 void prepare_memory();
 
+// Blocks of zero bytes for large tables, from one region of fresh pages that is backed by large
+// pages where the system offers them: nothing needs clearing, and a page is paid for only when
+// first touched. nullptr when the region is used up or this system or build has none; the caller
+// then takes the C library's memory.
+void* fresh_zeroed_block(size_t bytes);
+// Gives a block of fresh_zeroed_block back to the system; false when `p` is not one of them.
+bool release_fresh_block(void* p, size_t bytes);
+
 // Results too small to be normal single-precision numbers become zero (and such inputs are
 // taken as zero), as the model's arithmetic expects.
 void enable_flush_to_zero();

@@ -13,7 +13,8 @@
 
 namespace mirab65 {
 
-// One value of a layout write.
+// One value of a layout write: a kind and the one value of that kind (made in the caller's
+// hot loops, so it holds no more than it needs).
 class Value {
  public:
   enum class Kind { Int, Real, Text };
@@ -22,19 +23,25 @@ class Value {
   Value(long long v) : kind_(Kind::Int), i_(v) {}
   Value(float v) : kind_(Kind::Real), r_(v) {}
   Value(double v) : kind_(Kind::Real), r_(v) {}
-  Value(const char* s) : kind_(Kind::Text), s_(s) {}
-  Value(std::string_view s) : kind_(Kind::Text), s_(s) {}
-  Value(const std::string& s) : kind_(Kind::Text), s_(s) {}
+  Value(const char* s) : Value(std::string_view(s)) {}
+  Value(std::string_view s) : kind_(Kind::Text), s_{s.data(), s.size()} {}
+  Value(const std::string& s) : Value(std::string_view(s)) {}
   Kind kind() const { return kind_; }
-  int64_t int_value() const { return i_; }
-  double real_value() const { return r_; }
-  std::string_view text() const { return s_; }
+  int64_t int_value() const { return kind_ == Kind::Int ? i_ : 0; }
+  double real_value() const { return kind_ == Kind::Real ? r_ : 0.0; }
+  std::string_view text() const { return kind_ == Kind::Text ? std::string_view(s_.data, s_.size) : std::string_view(); }
 
  private:
+  struct Text {
+    const char* data;
+    size_t size;
+  };
   Kind kind_;
-  int64_t i_ = 0;
-  double r_ = 0;
-  std::string_view s_;
+  union {
+    int64_t i_;
+    double r_;
+    Text s_;
+  };
 };
 
 // Formats one write operation into `buf` (kept at its size, so its contents past the last line
