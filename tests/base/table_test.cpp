@@ -81,5 +81,24 @@ TEST(Table, SubscriptsOnTheBoundsAreAccepted) {
   EXPECT_EQ(zap(5000, 1), 4);
 }
 
+// Large tables take memory that is never cleared by the program: it must come zeroed however many
+// tables came and went before, and a table with another initial value must hold that value.
+TEST(Table, LargeTablesStartAtTheirInitialValueAfterOthersCameAndWent) {
+  for (int round = 0; round < 3; ++round) {
+    Table<double, 2> px("PX", {{{1, 5000}, {1, 12}}});
+    Table<int, 3> alloc("SCHALLOC", {{{1, 3}, {1, 500}, {1, 500}}});
+    Table<float, 1> small("S", {{{1, 10}}});
+    Table<int, 1> filled("F", {{{1, 40000}}}, 7);
+    for (size_t n = 0; n < px.size(); ++n) ASSERT_EQ(px.data()[n], 0.0) << "round " << round << " cell " << n;
+    for (size_t n = 0; n < alloc.size(); ++n) ASSERT_EQ(alloc.data()[n], 0) << "round " << round << " cell " << n;
+    for (size_t n = 0; n < small.size(); ++n) ASSERT_EQ(small.data()[n], 0.0f);
+    for (size_t n = 0; n < filled.size(); ++n) ASSERT_EQ(filled.data()[n], 7);
+    px.fill(-1.5);
+    alloc.fill(9);
+    small.fill(2.0f);
+    filled.fill(-3);
+  }
+}
+
 }  // namespace
 }  // namespace mirab65
