@@ -2,6 +2,7 @@
 #include "check/records.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -78,7 +79,7 @@ unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* _
       const unsigned char filled = static_cast<unsigned char>(-(ch != ' '));
       const unsigned char digit = static_cast<unsigned char>(-(static_cast<unsigned char>(ch - '0') <= 9));
       const unsigned char point = static_cast<unsigned char>(-(ch == '.'));
-      const unsigned char before = static_cast<unsigned char>(-(p[c - 1] != ' '));
+      const unsigned char before = static_cast<unsigned char>(-(p[static_cast<std::ptrdiff_t>(c) - 1] != ' '));
       const unsigned char odd = static_cast<unsigned char>(~digit & filled);
       counts[c] = static_cast<unsigned char>(counts[c] + (filled & 1));
       const unsigned char found = static_cast<unsigned char>(
