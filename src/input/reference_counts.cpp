@@ -150,20 +150,12 @@ bool read_plain_reference_counts_sse2(std::string_view line, NonZeroCounts& out)
       }
       continue;
     }
-    // One bit per field to read, in its last column c (counted from the group's first column):
-    // its ones digit is p[c], its tens digit or a blank p[c - 1].
+    // One bit per field to read, in its last column c (counted from the group's first column);
+    // the field's first eight columns are blank.
     auto take = [&](uint64_t bits, unsigned from) {
       for (; bits != 0; bits &= bits - 1) {
         const unsigned c = from + static_cast<unsigned>(std::countr_zero(bits));
-        const unsigned ones = static_cast<unsigned char>(p[c]) - unsigned{'0'};
-        const unsigned tens = static_cast<unsigned char>(p[c - 1]) - unsigned{'0'};
-        if (ones <= 9 && p[c - 1] == ' ') {
-          v = static_cast<int32_t>(ones);
-        } else if (ones <= 9 && tens <= 9) {
-          v = static_cast<int32_t>(10 * tens + ones);
-        } else if (!field_value(p + c - 9, true, v)) {
-          return false;
-        }
+        if (!field_value(p + c - 9, true, v)) return false;
         out.field[n] = static_cast<uint8_t>(first + kFieldOf[c]);
         out.value[n] = v;
         n += v != 0;
