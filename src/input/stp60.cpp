@@ -62,23 +62,6 @@ std::array<CountCell, kCounts + 1> count_cells() {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The reference number of a line in the usual form: the four columns from 0-based column
-// `first` hold blanks, then digits to their end (all blank reads as 0, as the record reader
-// reads it). False for anything else, which the record reader then reads.
-bool plain_number(std::string_view line, size_t first, int32_t& out) {
-  if (line.size() < first + 4) return false;
-  const char* p = line.data() + first;
-  size_t i = 0;
-  while (i < 4 && p[i] == ' ') ++i;
-  int32_t v = 0;
-  for (; i < 4; ++i) {
-    if (!is_digit(p[i])) return false;
-    v = 10 * v + (p[i] - '0');
-  }
-  out = v;
-  return true;
-}
-
 struct ReferenceRecord {
   int number;
   long line;  // its line in the file
@@ -229,7 +212,7 @@ void first_read(InputFile& in, const CountPlaces& places, FirstRead& f, Referenc
     int32_t number;
     const bool digit = line.size() >= 30 && is_digit(line[29]);
     // The usual number directly; anything else through the record reader, which names any error.
-    if (!plain_number(line, digit ? 26 : 25, number)) {
+    if (!read_plain_int_fields(line, digit ? 26 : 25, 4, 1, &number)) {
       try {
         parse_record(digit ? layouts::reference_right : layouts::reference_left, line, rec, in.where());
         number = rec.i(0);
