@@ -184,8 +184,14 @@ void RecordColumns::report_conversions(Findings& out, const Where& where, std::s
 
 bool RecordColumns::parse(Findings& out, const Where& where, std::string_view line, Record& rec) const {
   try {
-    thread_local Record other;  // the reading of the other layouts, kept to save its memory
-    for (size_t k = 0; k < layouts_.size(); ++k) parse_record(*layouts_[k], line, k == 0 ? rec : other, where);
+    if (!layouts_.empty()) parse_record(*layouts_[0], line, rec, where);
+    // The reading of the other layouts, made only where there are others. (A thread_local
+    // record would be destroyed at the thread's end, which one Windows run-time does after
+    // freeing its thread storage.)
+    if (layouts_.size() > 1) {
+      Record other;
+      for (size_t k = 1; k < layouts_.size(); ++k) parse_record(*layouts_[k], line, other, where);
+    }
     return true;
   } catch (const Diagnostic&) {
     report_conversions(out, where, line);
