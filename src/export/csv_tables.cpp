@@ -70,7 +70,8 @@ FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem:
   return csv.close();
 }
 
-FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
+                            unsigned households_row_makers) {
   CsvFile csv(dir, name);
   csv << "zone" << "cell_group" << "children" << "cell" << "autos" << "workers" << "persons" << "percent"
       << "households";
@@ -94,17 +95,32 @@ FileDigest write_households(const ThreadTables& t, const std::filesystem::path& 
                            ",," + std::to_string((c - 1) % 4 + 1),
                        &t.ZONEP, c, k});
 
-  for (int zone = 1; zone <= t.zonesi; ++zone) {
-    char number[16];
-    const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
-    // A cell's households as the stratification sums them: percent x households / 100.
-    const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
-    for (const Cell& c : cells) {
-      const float percent = (*c.percent)(zone, c.cell, c.children);
-      csv.fields(zone_text).fields(c.fields) << percent << percent * households[c.children] / 100.0f;
-      csv.end_row();
+  // A block of zones at a time, the blocks made on threads of their own (a zone's 56 rows take
+  // 112 floats to text, most of the file's time).
+  constexpr int kZonesPerBlock = 64;
+  const size_t blocks = static_cast<size_t>(std::max(t.zonesi, 0) + kZonesPerBlock - 1) / kZonesPerBlock;
+  parallel_rows(csv, blocks, households_row_makers, [&](size_t block, std::string& text) {
+    const int first = static_cast<int>(block) * kZonesPerBlock + 1;
+    const int last = std::min(first + kZonesPerBlock - 1, t.zonesi);
+    text.reserve(static_cast<size_t>(last - first + 1) * cells.size() * 48);
+    for (int zone = first; zone <= last; ++zone) {
+      char number[16];
+      const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
+      // A cell's households as the stratification sums them: percent x households / 100.
+      const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
+      for (const Cell& c : cells) {
+        const float percent = (*c.percent)(zone, c.cell, c.children);
+        text.append(zone_text);
+        text += ',';
+        text.append(c.fields);
+        text += ',';
+        append_float(text, percent);
+        text += ',';
+        append_float(text, percent * households[c.children] / 100.0f);
+        text.append("\r\n", 2);
+      }
     }
-  }
+  });
   return csv.close();
 }
 

@@ -125,14 +125,20 @@ void ExportDirectory::commit(const std::vector<ManifestFile>& files) {
     std::vector<std::FILE*>& files;
     ~Release() {
       if (files.empty()) return;
-      dir.release_replaced();
       const auto close_all = [](const std::vector<std::FILE*>& open) {
         for (std::FILE* f : open) std::fclose(f);
       };
+      std::future<void> closing;
       try {
-        dir.released_ = std::async(std::launch::async, [close_all, files = files] { close_all(files); });
+        closing = std::async(std::launch::async, [close_all, files = files] { close_all(files); });
       } catch (...) {
         close_all(files);  // no thread to be had: here, then
+        return;
+      }
+      try {
+        dir.released_.push_back(std::move(closing));
+      } catch (...) {
+        // No room to keep it: the future waits for its thread as it goes.
       }
     }
   } release{*this, replaced};
@@ -171,10 +177,6 @@ void ExportDirectory::close(Manifest m) {
   std::error_code ec;
   for (const fs::path& list : earlier_lists_) fs::remove(list, ec);
   close_without_manifest();
-}
-
-void ExportDirectory::release_replaced() {
-  if (released_.valid()) released_.wait();
 }
 
 void ExportDirectory::close_without_manifest() noexcept {

@@ -67,7 +67,6 @@ class ExportDirectory {
 
  private:
   void note(const std::string& name);
-  void release_replaced();
   std::filesystem::path dir_;
   std::string run_id_;
   std::set<std::string> earlier_;                   // names that earlier runs wrote
@@ -75,9 +74,10 @@ class ExportDirectory {
   std::vector<ManifestFile> written_;
   std::string warning_;
   bool listed_ = false;  // this run's list is begun
-  // The files that the renames replaced, held open and closed on a thread of their own: the
-  // system frees a large file's space when its last name and handle go, which takes a while.
-  std::future<void> released_;
+  // The files that the renames replaced, held open and closed on threads of their own (one per
+  // commit, all waited for when the directory object goes): the system frees a large file's
+  // space when its last name and handle go, which takes a while, and the run goes on meanwhile.
+  std::vector<std::future<void>> released_;
 };
 
 }  // namespace mirab65::exports

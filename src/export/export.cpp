@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "export/csv_file.h"
 #include "omx/omx.h"
 #include "platform/platform.h"
 #include "model/state.h"
@@ -62,8 +63,8 @@ AlternativeWriter::AlternativeWriter(ExportDirectory& dir, Formats formats) : di
 AlternativeWriter::~AlternativeWriter() {
   if (worker_.valid() && !schools_told_) schools_.set_value(false);
   if (started_.empty()) return;
-  if (worker_.valid()) worker_.wait();
-  if (matrices_.valid()) matrices_.wait();
+  for (std::future<ThreadResult>* thread : {&worker_, &school_tables_, &matrices_})
+    if (thread->valid()) thread->wait();
   for (const std::string& name : started_) dir_.discard(name);
 }
 
@@ -76,8 +77,8 @@ std::string AlternativeWriter::begin(const std::string& area, const std::string&
 // The household table is the largest file by far (56 rows per internal zone, each with two
 // single-precision values to turn into text), and making the OMX file (starting the HDF5
 // library, creating the file) takes longer than writing its matrices: both are done while the
-// trip steps run, each on a thread of its own, and each thread takes the size and digest of its
-// files.
+// trip steps run, each on a thread of its own, and a third writes the school trip and zero-auto
+// tables as soon as the school step is done. Each thread takes the size and digest of its files.
 void AlternativeWriter::stratified(const State& s) {
   const ThreadTables tables = ThreadTables::of(s);
   const std::string households = begin(tables.area, tables.yralt, "households.csv");
@@ -85,16 +86,19 @@ void AlternativeWriter::stratified(const State& s) {
   const std::string school_trips = begin(tables.area, tables.yralt, "school_trips.csv");
   const std::string zero_auto = begin(tables.area, tables.yralt, "zero_auto.csv");
   const std::shared_future<bool> schools = schools_.get_future().share();
-  worker_ = std::async(std::launch::async, [this, tables, households, school_trips, zero_auto, schools] {
+  const auto seal = [tables](ThreadResult& result, std::string_view what, const FileDigest& d) {
+    result.sealed.push_back(ExportDirectory::seal(export_name(tables.area, tables.yralt, what), d));
+  };
+  worker_ = std::async(std::launch::async, [this, tables, households, seal] {
     ThreadResult result;
-    const std::filesystem::path& dir = dir_.path();
-    const auto seal = [&](std::string_view what, const FileDigest& d) {
-      result.sealed.push_back(ExportDirectory::seal(export_name(tables.area, tables.yralt, what), d));
-    };
-    seal("households.csv", write_households(tables, dir, households));
+    seal(result, "households.csv", write_households(tables, dir_.path(), households, row_makers()));
+    return result;
+  });
+  school_tables_ = std::async(std::launch::async, [this, tables, school_trips, zero_auto, schools, seal] {
+    ThreadResult result;
     if (!schools.get()) return result;  // the alternative stopped before its school step
-    seal("school_trips.csv", write_school_trips(tables, dir, school_trips));
-    seal("zero_auto.csv", write_zero_auto(tables, dir, zero_auto));
+    seal(result, "school_trips.csv", write_school_trips(tables, dir_.path(), school_trips));
+    seal(result, "zero_auto.csv", write_zero_auto(tables, dir_.path(), zero_auto));
     return result;
   });
   if (omx.empty()) return;
@@ -133,17 +137,23 @@ void test_pause(const std::string& yralt) {
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned();  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
-  std::vector<ManifestFile> sealed;
-  sealed.push_back(ExportDirectory::seal(name("trip_ends.csv"), write_trip_ends(r, dir_.path(), begin(r.area, r.yralt, "trip_ends.csv"))));
-  sealed.push_back(ExportDirectory::seal(name("zone_inputs.csv"),
-                                         write_zone_inputs(r, dir_.path(), begin(r.area, r.yralt, "zone_inputs.csv"))));
-  sealed.push_back(ExportDirectory::seal(name("auto_ownership.csv"),
-                                         write_auto_ownership(s, dir_.path(), begin(r.area, r.yralt, "auto_ownership.csv"))));
+  // The files made from the finished alternative, each on a thread of its own: together they
+  // take about as long as the household table's last blocks.
+  std::vector<std::pair<std::string, std::future<FileDigest>>> files;
+  const auto start = [&](std::string_view what, auto write) {
+    const std::string temporary = begin(r.area, r.yralt, what);
+    files.emplace_back(name(what), std::async(std::launch::async, [this, write, temporary] { return write(dir_.path(), temporary); }));
+  };
+  start("trip_ends.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_trip_ends(r, dir, file); });
+  start("zone_inputs.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_zone_inputs(r, dir, file); });
+  start("auto_ownership.csv",
+        [&s](const std::filesystem::path& dir, const std::string& file) { return write_auto_ownership(s, dir, file); });
   if (formats_.json)
-    sealed.push_back(ExportDirectory::seal(name("summary.json"),
-                                           write_summary(r, dir_.path(), begin(r.area, r.yralt, "summary.json"))));
+    start("summary.json", [&r](const std::filesystem::path& dir, const std::string& file) { return write_summary(r, dir, file); });
+  std::vector<ManifestFile> sealed;
+  for (auto& [file, digest] : files) sealed.push_back(ExportDirectory::seal(file, digest.get()));
   // The thread's files, once it is done; a diagnostic of its comes out of get().
-  for (std::future<ThreadResult>* worker : {&worker_, &matrices_}) {
+  for (std::future<ThreadResult>* worker : {&worker_, &school_tables_, &matrices_}) {
     if (!worker->valid()) continue;
     ThreadResult thread = worker->get();
     for (std::string& w : thread.warnings) warnings.push_back(std::move(w));

@@ -60,11 +60,13 @@ struct ThreadTables {
 
 // The files of one alternative, written as the run goes, each under a temporary name in the
 // export directory and renamed to its own name once the alternative has ended: an alternative
-// that stops leaves none of its files. Two threads of the alternative's own, started once the
-// stratification is done, write from the ThreadTables: one the household table, then, once the
-// school step is done, the school trip table and the zero-auto table; the other makes the OMX
-// file and, once the school step is done, writes its matrices. The other files are written when the alternative has ended. A file that
-// cannot be written is a Diagnostic naming it, out of `finish`.
+// that stops leaves none of its files. Three threads of the alternative's own, started once the
+// stratification is done, write from the ThreadTables: one the household table (its rows made on
+// further threads where the machine has processors to spare); one, once the school step is done,
+// the school trip table and the zero-auto table; the third makes the OMX file and, once the
+// school step is done, writes its matrices. The other files are written when the alternative has
+// ended, each on a thread of its own. A file that cannot be written is a Diagnostic naming it,
+// out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(ExportDirectory& dir, Formats formats);
@@ -88,7 +90,8 @@ class AlternativeWriter {
 
   ExportDirectory& dir_;
   Formats formats_;
-  std::future<ThreadResult> worker_;    // the household, school trip and zero-auto tables
+  std::future<ThreadResult> worker_;         // the household table
+  std::future<ThreadResult> school_tables_;  // the school trip and zero-auto tables
   std::future<ThreadResult> matrices_;  // the OMX file
   std::promise<bool> schools_;  // to the threads: true once the school step is done, false if never
   bool schools_told_ = false;
@@ -128,7 +131,10 @@ inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "m
 FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 // The inputs of every internal zone: households, persons, workers, vehicles, employment.
 FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
-FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
+// The household table's rows are made on `row_makers` threads beside the one writing the file
+// (the file is the same for any number).
+FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
+                            unsigned row_makers);
 FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);

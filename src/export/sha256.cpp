@@ -46,6 +46,7 @@ __attribute__((target("sha,sse4.1"))) void blocks_with_sha_extensions(uint32_t* 
   for (; count > 0; --count, data += 64) {
     const __m128i abef = state0, cdgh = state1;
     __m128i w[4];
+#pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
       __m128i& m = w[j & 3];
       if (j < 4) {

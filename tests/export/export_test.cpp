@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "export/sha256.h"
 #include "model/state.h"
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
@@ -117,6 +118,44 @@ TEST(ExportFiles, TablesHoldTheStateRowByRowAndEveryFormatLeftOutIsOneWarning) {
   EXPECT_EQ(crlf_lines(out.get("XY_35A_school_trips.csv")),
             (std::vector<std::string>{"origin_zone,school_zone,school_type,trips", "1,2,grade,6", "1,3,high,4",
                                       "2,9,middle,1"}));
+}
+
+// The household table of many zones is the same file, digest included, however many threads make
+// its rows: blocks are handed over in zone order whatever order they are finished in, and a zone
+// count that is not a multiple of the block leaves no zone out.
+TEST(ExportFiles, HouseholdTableIsTheSameFileForAnyNumberOfRowMakers) {
+  TempDir dir;
+  std::ostringstream console;
+  State s{dir.path(), console};
+  for (int zones : {1, 64, 65, 301}) {
+    s.alt.AREA = "XY";
+    s.alt.YRALT = "35A";
+    s.alt.ZONESI = zones;
+    s.alt.ZONESA = zones;
+    uint32_t seed = 12345u + static_cast<uint32_t>(zones);
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int z = 1; z <= zones; ++z) {
+      s.zones.HH0C(z) = static_cast<int>(next() % 5000);
+      s.zones.HHWC(z) = static_cast<int>(next() % 3000);
+      for (int k = 0; k <= 1; ++k) {
+        for (int c = 1; c <= 12; ++c) s.strat.ZONEW(z, c, k) = static_cast<float>(next() % 100000) / 997.0f;
+        for (int c = 1; c <= 16; ++c) s.strat.ZONEP(z, c, k) = static_cast<float>(next() % 100000) / 991.0f;
+      }
+    }
+    const exports::ThreadTables t = exports::ThreadTables::of(s);
+    TempDir out;
+    const exports::FileDigest one = exports::write_households(t, out.path(), "one.csv", 0);
+    const std::string expected = out.get("one.csv");
+    EXPECT_EQ(crlf_lines(expected).size(), 1u + 56u * static_cast<size_t>(zones));
+    EXPECT_EQ(one.sha256, exports::sha256_hex(expected));
+    EXPECT_EQ(one.bytes, expected.size());
+    for (unsigned makers : {1u, 3u, 7u}) {
+      const exports::FileDigest many = exports::write_households(t, out.path(), "many.csv", makers);
+      EXPECT_EQ(out.get("many.csv"), expected) << zones << " zones, " << makers << " threads";
+      EXPECT_EQ(many.sha256, one.sha256);
+      EXPECT_EQ(many.bytes, one.bytes);
+    }
+  }
 }
 
 #if MIRAB65_HAVE_HDF5
