@@ -137,12 +137,13 @@ void test_pause(const std::string& yralt) {
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned();  // the alternative has ended: its school step is done
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
-  // The files made from the finished alternative, each on a thread of its own: together they
-  // take about as long as the household table's last blocks.
+  // The files made from the finished alternative, each on a thread of its own where one can be
+  // had (else here, one after the other).
   std::vector<std::pair<std::string, std::future<FileDigest>>> files;
   const auto start = [&](std::string_view what, auto write) {
     const std::string temporary = begin(r.area, r.yralt, what);
-    files.emplace_back(name(what), std::async(std::launch::async, [this, write, temporary] { return write(dir_.path(), temporary); }));
+    files.emplace_back(name(what), std::async(std::launch::async | std::launch::deferred,
+                                              [this, write, temporary] { return write(dir_.path(), temporary); }));
   };
   start("trip_ends.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_trip_ends(r, dir, file); });
   start("zone_inputs.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_zone_inputs(r, dir, file); });
