@@ -99,13 +99,14 @@ ManifestFile ExportDirectory::seal(const std::string& name) const {
   return ManifestFile{name, d.bytes, d.sha256};
 }
 
-void ExportDirectory::note(const std::string& name) {
+void ExportDirectory::note(const std::vector<ManifestFile>& files) {
   const std::string list = kListPrefix + run_id_ + ".list";
+  std::string lines;
+  for (const ManifestFile& f : files) lines += f.path + "\n";
   std::FILE* out = platform::open_file(dir_, list, listed_ ? "ab" : "wb");
   bool ok = out != nullptr;
   if (ok) {
-    const std::string line = name + "\n";
-    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    ok = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
     ok &= std::fclose(out) == 0;
   }
   if (!ok) throw Diagnostic(list + ": cannot write the list of this run's files in " + dir_.string());
@@ -142,9 +143,9 @@ void ExportDirectory::commit(const std::vector<ManifestFile>& files) {
       }
     }
   } release{*this, replaced};
+  note(files);
   for (size_t i = 0; i < files.size(); ++i) {
     const ManifestFile& f = files[i];
-    note(f.path);
     std::error_code ec;
     fs::rename(dir_ / platform::path_of(temporary(f.path)), dir_ / platform::path_of(f.path), ec);
     if (!ec) continue;

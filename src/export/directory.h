@@ -44,8 +44,8 @@ class ExportDirectory {
   ManifestFile seal(const std::string& name) const;
   // The same with the size and digest taken while the file was written.
   static ManifestFile seal(const std::string& name, const FileDigest& d) { return ManifestFile{name, d.bytes, d.sha256}; }
-  // Renames sealed files to their names: each noted in the run's list before it is renamed, so
-  // that a run killed after the rename still has it listed. A file that cannot take its name is a
+  // Renames sealed files to their names, all of them noted in the run's list before the first is
+  // renamed, so that a run killed after a rename still has the file listed. A file that cannot take its name is a
   // Diagnostic naming it.
   void commit(const std::vector<ManifestFile>& files);
   // Removes the temporary file of `name` where it is there.
@@ -66,7 +66,8 @@ class ExportDirectory {
   void close_without_manifest() noexcept;
 
  private:
-  void note(const std::string& name);
+  // Adds the files' names to the run's list, in one write.
+  void note(const std::vector<ManifestFile>& files);
   std::filesystem::path dir_;
   std::string run_id_;
   std::set<std::string> earlier_;                   // names that earlier runs wrote
