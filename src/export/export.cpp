@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -65,6 +66,8 @@ AlternativeWriter::~AlternativeWriter() {
   if (started_.empty()) return;
   for (std::future<ThreadResult>* thread : {&worker_, &school_tables_, &matrices_})
     if (thread->valid()) thread->wait();
+  for (auto& file : last_files_)
+    if (file.second.valid()) file.second.wait();
   for (const std::string& name : started_) dir_.discard(name);
 }
 
@@ -134,25 +137,35 @@ void test_pause(const std::string& yralt) {
 
 }  // namespace
 
+void AlternativeWriter::start_file(const std::string& area, const std::string& yralt, std::string_view what,
+                                   std::function<FileDigest(const std::filesystem::path&, const std::string&)> write) {
+  const std::string temporary = begin(area, yralt, what);
+  last_files_.emplace_back(export_name(area, yralt, what),
+                           std::async(std::launch::async | std::launch::deferred,
+                                      [this, write = std::move(write), temporary] { return write(dir_.path(), temporary); }));
+}
+
+void AlternativeWriter::zones_done(const AlternativeResults& r) {
+  if (zones_) return;
+  zones_ = std::make_shared<const AlternativeResults>(r);
+  const std::shared_ptr<const AlternativeResults> zones = zones_;
+  start_file(r.area, r.yralt, "trip_ends.csv",
+             [zones](const std::filesystem::path& dir, const std::string& file) { return write_trip_ends(*zones, dir, file); });
+  start_file(r.area, r.yralt, "zone_inputs.csv",
+             [zones](const std::filesystem::path& dir, const std::string& file) { return write_zone_inputs(*zones, dir, file); });
+}
+
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned();  // the alternative has ended: its school step is done
+  zones_done(r);
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
-  // The files made from the finished alternative, each on a thread of its own where one can be
-  // had (else here, one after the other).
-  std::vector<std::pair<std::string, std::future<FileDigest>>> files;
-  const auto start = [&](std::string_view what, auto write) {
-    const std::string temporary = begin(r.area, r.yralt, what);
-    files.emplace_back(name(what), std::async(std::launch::async | std::launch::deferred,
-                                              [this, write, temporary] { return write(dir_.path(), temporary); }));
-  };
-  start("trip_ends.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_trip_ends(r, dir, file); });
-  start("zone_inputs.csv", [&r](const std::filesystem::path& dir, const std::string& file) { return write_zone_inputs(r, dir, file); });
-  start("auto_ownership.csv",
-        [&s](const std::filesystem::path& dir, const std::string& file) { return write_auto_ownership(s, dir, file); });
+  start_file(r.area, r.yralt, "auto_ownership.csv",
+             [&s](const std::filesystem::path& dir, const std::string& file) { return write_auto_ownership(s, dir, file); });
   if (formats_.json)
-    start("summary.json", [&r](const std::filesystem::path& dir, const std::string& file) { return write_summary(r, dir, file); });
+    start_file(r.area, r.yralt, "summary.json",
+               [&r](const std::filesystem::path& dir, const std::string& file) { return write_summary(r, dir, file); });
   std::vector<ManifestFile> sealed;
-  for (auto& [file, digest] : files) sealed.push_back(ExportDirectory::seal(file, digest.get()));
+  for (auto& [file, digest] : last_files_) sealed.push_back(ExportDirectory::seal(file, digest.get()));
   // The thread's files, once it is done; a diagnostic of its comes out of get().
   for (std::future<ThreadResult>* worker : {&worker_, &school_tables_, &matrices_}) {
     if (!worker->valid()) continue;

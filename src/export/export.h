@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -78,11 +79,19 @@ class AlternativeWriter {
 
   void stratified(const State& s);
   void schools_assigned();
+  // The zones' trip ends and inputs are final (from the school step on, no step changes what
+  // the trip end and zone input tables hold): those two tables are begun, each on a thread of
+  // its own. Optional: `finish` begins them where this was not called.
+  void zones_done(const AlternativeResults& r);
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
   // The temporary name of one of the alternative's files, noted as begun.
   std::string begin(const std::string& area, const std::string& yralt, std::string_view what);
+  // Begins one of the files of the alternative's end on a thread of its own where one can be had
+  // (else when its digest is asked for).
+  void start_file(const std::string& area, const std::string& yralt, std::string_view what,
+                  std::function<FileDigest(const std::filesystem::path&, const std::string&)> write);
   struct ThreadResult {
     std::vector<std::string> warnings;     // those of the OMX file
     std::vector<ManifestFile> sealed;      // the thread's files, complete
@@ -95,6 +104,8 @@ class AlternativeWriter {
   std::future<ThreadResult> matrices_;  // the OMX file
   std::promise<bool> schools_;  // to the threads: true once the school step is done, false if never
   bool schools_told_ = false;
+  std::shared_ptr<const AlternativeResults> zones_;  // the results that zones_done was given
+  std::vector<std::pair<std::string, std::future<FileDigest>>> last_files_;  // by name, begun at the end
   std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
 

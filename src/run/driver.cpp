@@ -278,7 +278,11 @@ class Extras {
     schools_done_ = true;
     if (!s.school.ERRORS.empty()) checked();
     school_warnings(s);
-    if (writer_) writer_->schools_assigned();
+    if (!writer_) return;
+    writer_->schools_assigned();
+    // From here on no step changes the zones' trip ends or inputs: their tables are begun while
+    // the last steps run.
+    writer_->zones_done(exports::collect(s));
   }
   void alternative_done(const State& s) {
     if (!directory_) return;

@@ -191,6 +191,23 @@ TEST(ExportManifest, RunThenStoppedRerunThenGoodRerunLeaveOnlyTheirOwnFiles) {
   for (const std::string& name : names_in(out)) EXPECT_EQ(name.find("XY_40B"), std::string::npos) << name;
 }
 
+// The last step fails (its output file cannot be made) after the trip end and zone input tables
+// were begun, at the school step: none of the alternative's files stays, not even under a
+// temporary name.
+TEST(ExportManifest, AlternativeThatStopsInItsLastStepLeavesNoneOfItsFiles) {
+  TempDir dir;
+  testing::copy_example_region(dir.path());
+  fs::create_directory(dir.path() / "out");
+  dir.put(std::string("out/") + kUserFile, kUserText);
+  fs::create_directory(dir.path() / "A1DECK.XY");
+  const RunResult r = testing::run_program(dir, {"--export", "out", "RUN.CTL"});
+  ASSERT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("A1DECK.XY"), std::string::npos) << r.err;
+  const Json m = check_directory(dir.path() / "out");
+  EXPECT_EQ(statuses(m), (std::vector<std::string>{"XY 35A stopped", "XY 40B not run"}));
+  for (const std::string& name : names_in(dir.path() / "out")) EXPECT_EQ(name.find("XY_35A"), std::string::npos) << name;
+}
+
 // A run killed as it renames the second alternative's files leaves no part of a file under a
 // file's own name: the second alternative's files wait under temporary names, and the next run
 // removes them and the first alternative's files that only the killed run listed.
