@@ -135,10 +135,21 @@ std::string per_household(const AlternativeResults& a, const std::string& id) {
   out += spread.html();
   out += bin_table(h.bins, "Zones by home-based productions per household");
 
-  // The zones at both ends, where a fault in the data shows first.
-  std::stable_sort(rates.begin(), rates.end(), [](const Rate& x, const Rate& y) { return x.value > y.value; });
+  // The zones at both ends, where a fault in the data shows first: the highest rates first, of
+  // equal ones the lower zone number; the lowest are the last of that order. Only the ends are
+  // sorted.
   const size_t shown = std::min<size_t>(5, rates.size() / 2);
   if (shown == 0) return out;
+  const auto before = [](const Rate& x, const Rate& y) {
+    return x.value > y.value || (x.value == y.value && x.zone->zone < y.zone->zone);
+  };
+  const auto end = static_cast<long>(shown);
+  std::vector<Rate> lowest = rates;
+  std::partial_sort(lowest.begin(), lowest.begin() + end, lowest.end(), [&](const Rate& x, const Rate& y) { return before(y, x); });
+  lowest.resize(shown);
+  std::reverse(lowest.begin(), lowest.end());
+  std::partial_sort(rates.begin(), rates.begin() + end, rates.end(), before);
+  rates.resize(shown);
   Table ends("The zones with the highest and the lowest home-based productions per household");
   std::vector<Cell> names{text_cell("zone")};
   for (const char* name : {"area type", "households", "home-based productions", "per household"}) {
@@ -153,9 +164,9 @@ std::string per_household(const AlternativeResults& a, const std::string& id) {
               number_cell(r.value, 2)});
   };
   ends.row({text_cell("highest", 5)}, "group");
-  for (size_t i = 0; i < shown; ++i) line(rates[i]);
+  for (const Rate& r : rates) line(r);
   ends.row({text_cell("lowest", 5)}, "group");
-  for (size_t i = rates.size() - shown; i < rates.size(); ++i) line(rates[i]);
+  for (const Rate& r : lowest) line(r);
   out += ends.html();
   return out;
 }
@@ -175,9 +186,12 @@ std::string top_ten(const AlternativeResults& a, bool productions, const std::st
     zones.push_back({z.zone, z.area_type, sum});
     all += sum;
   }
-  // The most trips first; of equal ones the lower zone number.
-  std::stable_sort(zones.begin(), zones.end(), [](const Zone& x, const Zone& y) { return x.trips > y.trips; });
-  if (zones.size() > 10) zones.resize(10);
+  // The most trips first; of equal ones the lower zone number. Only the first ten are sorted.
+  const size_t shown = std::min<size_t>(10, zones.size());
+  std::partial_sort(zones.begin(), zones.begin() + static_cast<long>(shown), zones.end(), [](const Zone& x, const Zone& y) {
+    return x.trips > y.trips || (x.trips == y.trips && x.zone < y.zone);
+  });
+  zones.resize(shown);
   const std::string what = productions ? "productions" : "attractions";
 
   chart::RankedBars r;

@@ -162,6 +162,25 @@ struct Page {
     ADD_FAILURE() << "no table '" << caption << "'";
     return {};
   }
+  // The heading cells of the table captioned `caption`, row by row (group rows included).
+  std::vector<std::string> headings(const std::string& caption) const {
+    std::vector<std::string> out;
+    for (const Element* c : all("caption")) {
+      if (c->text != caption) continue;
+      const Element& table = elements[static_cast<size_t>(c->parent)];
+      for (const Element* tr : all("tr")) {
+        if (!inside(*tr, table)) continue;
+        for (const Element& e : elements)
+          if ((e.name == "td" || e.name == "th") && &elements[static_cast<size_t>(e.parent)] == tr) {
+            out.push_back(e.text);
+            break;
+          }
+      }
+      return out;
+    }
+    ADD_FAILURE() << "no table '" << caption << "'";
+    return out;
+  }
   std::vector<std::string> chart_titles() const {
     std::vector<std::string> titles;
     for (const Element* svg : all("svg")) titles.push_back(svg->attr("aria-label"));
@@ -322,6 +341,41 @@ TEST(SummaryPage, EveryChartHasItsNumbersInATableUnderIt) {
   // out); its share of the internal zones' productions.
   EXPECT_EQ(p.row("Ten internal zones with the most productions", "zone 12"),
             (std::vector<std::string>{"0", "14,478", n(100.0 * 14478 / (1200 * 78 + 12 * 78), 2)}));
+}
+
+// The zones at both ends of the productions per household and the ten with the most trip ends:
+// in the order of their values, zones of equal value in the order of their numbers (the lowest
+// are the last ones of that order).
+TEST(SummaryPage, ZonesAtTheEndsAndTheTopTenInOrderOfTheirTripsEqualOnesByZoneNumber) {
+  const struct {
+    const char* what;
+    std::vector<int> home_based;  // per zone 1, 2...; each zone has 100 households
+    std::vector<std::string> ends, top;
+  } cases[] = {
+      {"all equal",
+       std::vector<int>(14, 600),
+       {"zone", "highest", "zone 1", "zone 2", "zone 3", "zone 4", "zone 5", "lowest", "zone 10", "zone 11", "zone 12",
+        "zone 13", "zone 14"},
+       {"zone", "zone 1", "zone 2", "zone 3", "zone 4", "zone 5", "zone 6", "zone 7", "zone 8", "zone 9", "zone 10"}},
+      {"ties among others",
+       {120, 600, 300, 600, 60, 900, 60, 300, 1200, 60, 180, 600},
+       {"zone", "highest", "zone 9", "zone 6", "zone 2", "zone 4", "zone 12", "lowest", "zone 11", "zone 1", "zone 5",
+        "zone 7", "zone 10"},
+       {"zone", "zone 9", "zone 6", "zone 2", "zone 4", "zone 12", "zone 3", "zone 8", "zone 11", "zone 1", "zone 5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlternativeResults a = alternative("XY", "35A", static_cast<int>(c.home_based.size()), 1);
+    for (ZoneResult& z : a.zones) {
+      if (z.station) continue;
+      z.households = 100;
+      z.productions = {};
+      z.productions[1] = c.home_based[static_cast<size_t>(z.zone - 1)];
+    }
+    Page p(run_of({a}));
+    EXPECT_EQ(p.headings("The zones with the highest and the lowest home-based productions per household"), c.ends);
+    EXPECT_EQ(p.headings("Ten internal zones with the most productions"), c.top);
+  }
 }
 
 TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCompared) {
