@@ -37,7 +37,7 @@ struct SparseMatrix {
   std::string name;
   std::vector<Cell> cells;
 };
-constexpr int32_t kSparseTile = 128;
+constexpr int32_t kSparseTile = 256;
 
 // One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
 // integer dataset /lookup/<name>.
