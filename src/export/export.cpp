@@ -79,9 +79,10 @@ std::string AlternativeWriter::begin(const std::string& area, const std::string&
 
 // The household table is the largest file by far (56 rows per internal zone, each with two
 // single-precision values to turn into text), and making the OMX file (starting the HDF5
-// library, creating the file) takes longer than writing its matrices: both are done while the
-// trip steps run, each on a thread of its own, and a third writes the school trip and zero-auto
-// tables as soon as the school step is done. Each thread takes the size and digest of its files.
+// library, creating the file, storing every chunk of its matrices as zero) takes longer than
+// writing the chunks that hold trips: both are done while the trip steps run, each on a thread
+// of its own, and a third writes the school trip and zero-auto tables as soon as the school step
+// is done. Each thread takes the size and digest of its files as it writes them.
 void AlternativeWriter::stratified(const State& s) {
   const ThreadTables tables = ThreadTables::of(s);
   const std::string households = begin(tables.area, tables.yralt, "households.csv");
@@ -110,8 +111,7 @@ void AlternativeWriter::stratified(const State& s) {
     const std::string name = export_name(tables.area, tables.yralt, "school_trips.omx");
     SchoolMatrices matrices(tables.zonesa, dir_.path(), omx, name);
     if (!schools.get()) return result;
-    matrices.write(tables, result.warnings);
-    result.sealed.push_back(dir_.seal(name));
+    result.sealed.push_back(ExportDirectory::seal(name, matrices.write(tables, result.warnings)));
     return result;
   });
 }

@@ -151,11 +151,11 @@ FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& d
 FileDigest write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
 // The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
 // ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
-void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                           std::vector<std::string>& warnings);
-// The same in two goes: the file with its zone lookup made as soon as the alternative's zones
-// are known, the matrices written once the school step is done. Destroyed before `write`, it
-// leaves no file.
+FileDigest write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
+                                 std::vector<std::string>& warnings);
+// The same in two goes: the file with its zone lookup and its all-zero matrices made as soon as
+// the alternative's zones are known, the trips written once the school step is done. Destroyed
+// before `write`, it leaves no file.
 class SchoolMatrices {
  public:
   // `name` is the file's name in `dir`; `shown` the name that warnings give it.
@@ -163,7 +163,7 @@ class SchoolMatrices {
   ~SchoolMatrices();
   SchoolMatrices(const SchoolMatrices&) = delete;
   SchoolMatrices& operator=(const SchoolMatrices&) = delete;
-  void write(const ThreadTables& t, std::vector<std::string>& warnings);
+  FileDigest write(const ThreadTables& t, std::vector<std::string>& warnings);
 
  private:
   int zones_;

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "export/export.h"
+#include "export/sha256.h"
 #include "omx/omx.h"
 #include "platform/platform.h"
 
@@ -22,6 +23,9 @@ void as_diagnostic(Do what) {
   }
 }
 
+// The matrices by school type (SchoolTables::Trip::type 1 to 3), then all of them.
+const std::vector<std::string> kMatrices = {"grade_school", "middle_school", "high_school", "all_schools"};
+
 }  // namespace
 
 SchoolMatrices::SchoolMatrices(int zones, const std::filesystem::path& dir, std::string name, std::string shown)
@@ -29,18 +33,23 @@ SchoolMatrices::SchoolMatrices(int zones, const std::filesystem::path& dir, std:
   std::vector<int32_t> numbers(static_cast<size_t>(std::max(zones, 0)));
   for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
   as_diagnostic([&] {
-    file_ = std::make_unique<omx::SparseFile>(dir / platform::path_of(name_), zones, zones,
+    file_ = std::make_unique<omx::SparseFile>(dir / platform::path_of(name_), zones, zones, kMatrices,
                                               std::vector<omx::Lookup>{{"zone", std::move(numbers)}});
   });
 }
 
 SchoolMatrices::~SchoolMatrices() = default;
 
-void SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>& warnings) {
+FileDigest SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>& warnings) {
   const int zones = zones_;
-  std::vector<omx::SparseMatrix> matrices{
-      {"grade_school", {}}, {"middle_school", {}}, {"high_school", {}}, {"all_schools", {}}};
-  for (omx::SparseMatrix& m : matrices) m.cells.reserve(tables.TRIPS.size());
+  std::vector<omx::SparseMatrix> matrices;
+  for (const std::string& name : kMatrices) matrices.push_back({name, {}});
+  // Each matrix's cells in one piece: memory new to the process costs a fault per page.
+  size_t of_type[3] = {};
+  for (const SchoolTables::Trip& t : tables.TRIPS)
+    if (t.type >= 1 && t.type <= 3) ++of_type[t.type - 1];
+  for (size_t k = 0; k < 3; ++k) matrices[k].cells.reserve(of_type[k]);
+  matrices[3].cells.reserve(tables.TRIPS.size());
   long long outside = 0;
   for (const SchoolTables::Trip& t : tables.TRIPS) {
     if (t.school < 1 || t.school > zones) {
@@ -51,7 +60,15 @@ void SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>&
     matrices[static_cast<size_t>(t.type - 1)].cells.push_back(cell);
     matrices[3].cells.push_back(cell);
   }
-  as_diagnostic([&] { file_->write(matrices); });
+  // The size and digest of the file's bytes as they are written, so that it is not read back.
+  FileDigest digest;
+  as_diagnostic([&] {
+    file_->write(matrices, [&](std::span<const unsigned char> bytes) {
+      Sha256 sha;
+      sha.add(bytes.data(), bytes.size());
+      digest = FileDigest{bytes.size(), sha.hex()};
+    });
+  });
   if (outside > 0) {
     const std::string range = " outside 1 to " + std::to_string(zones);
     warnings.push_back(shown_ + ": " +
@@ -60,11 +77,12 @@ void SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>&
                                            " and are") +
                        " left out of the matrices (the CSV table has every record)");
   }
+  return digest;
 }
 
-void write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                           std::vector<std::string>& warnings) {
-  SchoolMatrices(t.zonesa, dir, name, name).write(t, warnings);
+FileDigest write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
+                                 std::vector<std::string>& warnings) {
+  return SchoolMatrices(t.zonesa, dir, name, name).write(t, warnings);
 }
 
 }  // namespace mirab65::exports

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ struct SparseMatrix {
   std::string name;
   std::vector<Cell> cells;
 };
-constexpr int32_t kSparseTile = 128;
+constexpr int32_t kSparseTile = 256;
 
 // One lookup: a value per row or per column (usually the zone numbers). Written as a 32-bit
 // integer dataset /lookup/<name>.
@@ -58,22 +60,31 @@ void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
 void write_file(const std::filesystem::path& file, int32_t rows, int32_t cols,
                 const std::vector<SparseMatrix>& matrices, const std::vector<Lookup>& lookups);
 
-// The same file of sparse matrices made in two goes: the file with its attributes and lookups
-// when the object is made, the matrices once they are known. Making the file is most of the time
-// of a small one (the HDF5 library starts, the file is created), so it can be done ahead, on
-// another thread, while the matrices are still being worked out. Until `write` has completed the
-// file has its temporary name; an object destroyed before that removes it. Throws as write_file
-// does: the constructor for the file, its shape and its lookups, `write` for the matrices.
+// The same file of sparse matrices made in two goes: the file with its attributes, its lookups
+// and its matrices, every chunk of them stored as zero, when the object is made; the matrices'
+// cells once they are known, where only the chunks that hold a cell are written again. Making
+// the file and storing the thousands of chunks of a large region is most of the work, so it can
+// be done ahead, on another thread, while the cells are still being worked out. The temporary
+// file is created with the object and holds the file once `write` has completed; an object
+// destroyed before that removes it. Throws as write_file does: the constructor for the file,
+// its shape, the matrix names and its lookups, `write` for the matrices.
 class SparseFile {
  public:
-  SparseFile(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<Lookup>& lookups);
+  // `names`: the matrices, in the order the file lists them.
+  SparseFile(const std::filesystem::path& file, int32_t rows, int32_t cols, const std::vector<std::string>& names,
+             const std::vector<Lookup>& lookups);
   ~SparseFile();
   SparseFile(const SparseFile&) = delete;
   SparseFile& operator=(const SparseFile&) = delete;
 
-  // Writes the matrices, closes the file and renames it; once only. The file is made in memory
-  // and written to its temporary name in one piece when it is closed.
-  void write(const std::vector<SparseMatrix>& matrices);
+  // The file's bytes, the whole file in one piece, once they are on their way to the disk.
+  using Written = std::function<void(std::span<const unsigned char>)>;
+
+  // Writes the matrices' cells, writes the file and renames it; once only. Each matrix is one of
+  // those named when the object was made, given at most once; one not given stays all zero. The
+  // file is made in memory and written to its temporary name in one piece; `written`, where
+  // given, sees those bytes (so that they need not be read back to take a digest of the file).
+  void write(const std::vector<SparseMatrix>& matrices, const Written& written = {});
 
  private:
   struct Open;

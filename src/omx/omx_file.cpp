@@ -111,10 +111,10 @@ hid_t create_file(const Writer& w, const std::filesystem::path& path) {
   return w.need(H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create the file");
 }
 
-hid_t create_file_in_memory(const Writer& w, const std::filesystem::path& path) {
+hid_t create_file_in_memory(const Writer& w, const std::filesystem::path& path, size_t increment) {
   Handle access(w.need(H5Pcreate(H5P_FILE_ACCESS), "make the file access properties"), H5Pclose);
-  // Grown 1 MiB at a time, written to the file when it is closed.
-  w.need_ok(H5Pset_fapl_core(access, size_t{1} << 20, true), "keep the file in memory");
+  // No backing store: HDF5 neither creates nor writes `path`.
+  w.need_ok(H5Pset_fapl_core(access, increment, false), "keep the file in memory");
   return w.need(H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access), "create the file");
 }
 

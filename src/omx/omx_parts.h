@@ -101,9 +101,10 @@ void check_lookups_and_directory(const std::filesystem::path& file, int32_t rows
 
 // A new file, with the root attributes the format asks for.
 hid_t create_file(const Writer& w, const std::filesystem::path& path);
-// A new file made in memory and written to `path` in one piece when it is closed (HDF5 would
-// otherwise write each chunk apart: tens of thousands of writes for a large region).
-hid_t create_file_in_memory(const Writer& w, const std::filesystem::path& path);
+// A new file made in memory alone, its memory grown `increment` bytes at a time: the caller
+// takes its image (H5Fget_file_image) and writes it in one piece, where HDF5 would write each
+// chunk apart (thousands of writes for a large region). `path` only names it.
+hid_t create_file_in_memory(const Writer& w, const std::filesystem::path& path, size_t increment);
 void write_root_attributes(const Writer& w, hid_t file, int32_t rows, int32_t cols);
 
 // /data and /lookup keep the order in which their datasets were created, so that readers that

@@ -16,14 +16,14 @@ struct PlacedByte {
 
 // Appends to `out` the zlib stream (RFC 1950) of a buffer of `size` bytes that are 0 but for
 // `bytes`, given in increasing order of position, each position once, all below `size`: one
-// deflate block with the fixed Huffman codes (RFC 1951), the given bytes as literals, each run of
-// zeros as a literal 0 and copies of distance 1, and the Adler-32 sum of the whole buffer. Any
-// zlib inflater, HDF5's deflate filter among them, restores the buffer.
+// deflate block (RFC 1951) with codes of its own made for runs of zeros, the given bytes as
+// literals, each run of zeros as a literal 0 and copies of distance 1 (a copy of 258 bytes in 2
+// bits), and the Adler-32 sum of the whole buffer. Any zlib inflater, HDF5's deflate filter among
+// them, restores the buffer.
 void append_sparse_zlib(uint32_t size, std::span<const PlacedByte> bytes, std::vector<unsigned char>& out);
 
-// Appends to `out` the zlib stream of `size` zero bytes (`size` at least 1), a quarter to a sixth of
-// the one above: one deflate block with codes of its own (RFC 1951 section 3.2.7) in which a copy of
-// 258 bytes takes 2 bits.
+// Appends to `out` the zlib stream of `size` zero bytes (`size` at least 1): the same copies of
+// 258 bytes in 2 bits, with a shorter header of codes for the three symbols it needs.
 void append_zero_zlib(uint32_t size, std::vector<unsigned char>& out);
 
 }  // namespace mirab65::omx

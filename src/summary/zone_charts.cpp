@@ -86,6 +86,42 @@ std::string bin_table(const chart::Bins& bins, const std::string& caption) {
   return t.html();
 }
 
+// The table of the zones with the highest and the lowest rates: the highest first, of equal
+// ones the lower zone number; the lowest are the last of that order. Only the ends are sorted.
+// Empty for fewer than two zones.
+std::string ends_table(std::vector<Rate> rates) {
+  const size_t shown = std::min<size_t>(5, rates.size() / 2);
+  if (shown == 0) return {};
+  const auto before = [](const Rate& x, const Rate& y) {
+    return x.value > y.value || (x.value == y.value && x.zone->zone < y.zone->zone);
+  };
+  const auto end = static_cast<long>(shown);
+  std::vector<Rate> lowest = rates;
+  std::partial_sort(lowest.begin(), lowest.begin() + end, lowest.end(), [&](const Rate& x, const Rate& y) { return before(y, x); });
+  lowest.resize(shown);
+  std::reverse(lowest.begin(), lowest.end());
+  std::partial_sort(rates.begin(), rates.begin() + end, rates.end(), before);
+  rates.resize(shown);
+  Table ends("The zones with the highest and the lowest home-based productions per household");
+  std::vector<Cell> names{text_cell("zone")};
+  for (const char* name : {"area type", "households", "home-based productions", "per household"}) {
+    Cell c = text_cell(name);
+    c.number = true;
+    names.push_back(c);
+  }
+  ends.heading(names);
+  auto line = [&](const Rate& r) {
+    ends.row({text_cell("zone " + std::to_string(r.zone->zone)), number_cell(r.zone->area_type),
+              number_cell(static_cast<double>(r.zone->households)), number_cell(static_cast<double>(home_based(*r.zone))),
+              number_cell(r.value, 2)});
+  };
+  ends.row({text_cell("highest", 5)}, "group");
+  for (const Rate& r : rates) line(r);
+  ends.row({text_cell("lowest", 5)}, "group");
+  for (const Rate& r : lowest) line(r);
+  return ends.html();
+}
+
 std::string per_household(const AlternativeResults& a, const std::string& id) {
   std::vector<Rate> rates;
   long long trips = 0, households = 0;
@@ -135,39 +171,8 @@ std::string per_household(const AlternativeResults& a, const std::string& id) {
   out += spread.html();
   out += bin_table(h.bins, "Zones by home-based productions per household");
 
-  // The zones at both ends, where a fault in the data shows first: the highest rates first, of
-  // equal ones the lower zone number; the lowest are the last of that order. Only the ends are
-  // sorted.
-  const size_t shown = std::min<size_t>(5, rates.size() / 2);
-  if (shown == 0) return out;
-  const auto before = [](const Rate& x, const Rate& y) {
-    return x.value > y.value || (x.value == y.value && x.zone->zone < y.zone->zone);
-  };
-  const auto end = static_cast<long>(shown);
-  std::vector<Rate> lowest = rates;
-  std::partial_sort(lowest.begin(), lowest.begin() + end, lowest.end(), [&](const Rate& x, const Rate& y) { return before(y, x); });
-  lowest.resize(shown);
-  std::reverse(lowest.begin(), lowest.end());
-  std::partial_sort(rates.begin(), rates.begin() + end, rates.end(), before);
-  rates.resize(shown);
-  Table ends("The zones with the highest and the lowest home-based productions per household");
-  std::vector<Cell> names{text_cell("zone")};
-  for (const char* name : {"area type", "households", "home-based productions", "per household"}) {
-    Cell c = text_cell(name);
-    c.number = true;
-    names.push_back(c);
-  }
-  ends.heading(names);
-  auto line = [&](const Rate& r) {
-    ends.row({text_cell("zone " + std::to_string(r.zone->zone)), number_cell(r.zone->area_type),
-              number_cell(static_cast<double>(r.zone->households)), number_cell(static_cast<double>(home_based(*r.zone))),
-              number_cell(r.value, 2)});
-  };
-  ends.row({text_cell("highest", 5)}, "group");
-  for (const Rate& r : rates) line(r);
-  ends.row({text_cell("lowest", 5)}, "group");
-  for (const Rate& r : lowest) line(r);
-  out += ends.html();
+  // The zones at both ends, where a fault in the data shows first.
+  out += ends_table(std::move(rates));
   return out;
 }
 

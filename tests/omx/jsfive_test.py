@@ -3,9 +3,9 @@
 
 jsfive is an HDF5 reader in plain JavaScript that does not use the HDF5 library; it reads a chunk
 that was never written as garbage, where the library gives the fill value. The test makes a region
-of 300 internal zones and 20 external stations (3 x 3 chunks per matrix, most of them without a
-trip), runs the program with --export, reads the OMX file with jsfive and checks its attributes,
-shapes, zone lookup and every cell of every matrix against the school trip table
+of 580 internal zones and 20 external stations (3 x 3 chunks of 256 x 256 cells per matrix, some
+of them without a trip), runs the program with --export, reads the OMX file with jsfive and checks
+its attributes, shapes, zone lookup and every cell of every matrix against the school trip table
 XY_35A_school_trips.csv.
 
 jsfive is installed with npm into WORK_DIR/npm where it is not there yet (a CI step may put it
@@ -42,10 +42,10 @@ def main():
             print('SKIP: npm could not install ' + JSFIVE + ':\n' + got.stdout)
             return SKIP
 
-    internal, stations = 300, 20
+    internal, stations = 580, 20
     zones = internal + stations
     with tempfile.TemporaryDirectory() as region:
-        subprocess.run([mkregion, '--zones', str(internal), '--stations', str(stations), '--refzones', '150',
+        subprocess.run([mkregion, '--zones', str(internal), '--stations', str(stations), '--refzones', '300',
                         '--seed', '5', region], check=True, stdout=subprocess.DEVNULL)
         run = subprocess.run([mirab65, '--no-check', '--export', 'out', 'RUN.CTL'], cwd=region,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -90,6 +90,12 @@ def main():
                             (name, len(wrong), i // zones, i % zones, got['value'][i], cells[i]))
     if len(records) < 10 or sum(want['all_schools']) == 0:
         failures.append('the region has too few school trips to show anything (%d records)' % len(records))
+    # The chunks (the writer's kSparseTile) that no trip falls in: those a reader could get wrong.
+    tile = 256
+    sides = (zones + tile - 1) // tile
+    holding = {(int(r['origin_zone']) - 1) // tile * sides + (int(r['school_zone']) - 1) // tile for r in records}
+    if len(holding) == sides * sides:
+        failures.append('every chunk holds a trip: the region shows no chunk stored as zero')
     for f in failures:
         print('FAIL: ' + f)
     if not failures:

@@ -17,6 +17,7 @@ TEST(OmxFile, NeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 lib
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,9 @@ TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresEveryChun
        6},
       {5, 3, {{4, 2, 9.0}, {0, 1, 3.0}}, {5, 3}, 1},
       {T + 8, T + 8, {}, {t, t}, 4},
+      // Sides of one tile exactly and of one cell more: one chunk, and a second of one row.
+      {T, T, {{T - 1, T - 1, 5.0}, {0, T - 1, 6.0}}, {t, t}, 1},
+      {T + 1, 1, {{T, 0, 8.0}, {T - 1, 0, 9.0}}, {t, 1}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
@@ -341,6 +345,56 @@ TEST(OmxFile, SparseMatrixReadsBackAsItsCellsWithZeroElsewhereAndStoresEveryChun
     ASSERT_GE(H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells.data()), 0);
     EXPECT_EQ(cells, want);
   }
+}
+
+// The file made in two goes: matrices named ahead, cells given later for some of them and in
+// another order. The file lists the matrices as named; one without cells reads as all zero; the
+// bytes `written` sees are the file's.
+TEST(OmxFile, SparseFileMadeAheadHoldsItsMatricesAsNamedAndShowsItsBytes) {
+  TempDir dir;
+  const auto path = dir.path() / "ahead.omx";
+  constexpr int32_t n = omx::kSparseTile + 3;
+  std::vector<unsigned char> seen;
+  {
+    omx::SparseFile file(path, n, n, {"walk", "bus", "rail"}, {{"zone", std::vector<int32_t>(n, 7)}});
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "ahead.omx.partial"));
+    file.write({{"rail", {{n - 1, 0, 2.5}}}, {"walk", {{1, n - 1, 4.0}, {1, n - 1, 1.0}}}},
+               [&](std::span<const unsigned char> bytes) { seen.assign(bytes.begin(), bytes.end()); });
+  }
+  EXPECT_EQ(dir.get("ahead.omx"), std::string(seen.begin(), seen.end()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  Id file = open_file(path);
+  EXPECT_EQ(names_in(file, "data"), (std::vector<std::string>{"walk", "bus", "rail"}));
+  const auto cells_of = [&](const char* name) {
+    Id dataset(H5Dopen2(file, name, H5P_DEFAULT), H5Dclose);
+    std::vector<double> cells(static_cast<size_t>(n) * n, -1.0);
+    EXPECT_GE(H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells.data()), 0);
+    return cells;
+  };
+  std::vector<double> walk(static_cast<size_t>(n) * n, 0.0), bus = walk, rail = walk;
+  walk[1 * n + n - 1] = 5.0;
+  rail[static_cast<size_t>(n - 1) * n] = 2.5;
+  EXPECT_EQ(cells_of("/data/walk"), walk);
+  EXPECT_EQ(cells_of("/data/bus"), bus);
+  EXPECT_EQ(cells_of("/data/rail"), rail);
+}
+
+// Cells for a matrix that the file was not made with, or a file given up before its cells: an
+// error naming the file or none, and in either case no file left.
+TEST(OmxFile, SparseFileGivenUpOrGivenAnotherMatrixLeavesNoFile) {
+  TempDir dir;
+  const auto path = dir.path() / "ahead.omx";
+  EXPECT_EQ(error_of([&] {
+              omx::SparseFile file(path, 4, 4, {"walk"}, {});
+              file.write({{"bus", {{0, 0, 1.0}}}});
+            }),
+            path.string() + ": matrix 'bus' is not one of the file's");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  { omx::SparseFile file(path, 4, 4, {"walk"}, {}); }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_EQ(error_of([&] { omx::SparseFile(path, 4, 4, {"walk", "walk"}, {}); }),
+            path.string() + ": two matrices are named 'walk'");
 }
 
 TEST(OmxFile, SparseCellOutsideTheMatrixIsRejectedAndLeavesNoFile) {

@@ -1,6 +1,6 @@
 // zlib streams of mostly zero buffers, inflated back by zlib itself: runs of every length around
 // the limits of a copy, given bytes at both ends and side by side, bytes of value 0, a buffer
-// with no zero at all, and a large one.
+// with no zero at all, and a large one; and the streams' sizes.
 #include <gtest/gtest.h>
 
 #if !MIRAB65_TEST_HAVE_ZLIB
@@ -51,10 +51,11 @@ TEST(SparseZlib, EveryRunLengthAndPlacementInflatesToTheBuffer) {
   expect_round_trip(600, dense, "no zero at all");
 }
 
-// The all-zero buffer with codes of its own: sizes around the longest copy, those of the OMX
-// writer's chunks, and its size against the stream with the fixed codes.
+// The all-zero buffer: sizes around the longest copy and those of the OMX writer's chunks. Its
+// copies of 258 bytes take two bits each, the fewer than 258 zeros after them two bits each, and
+// the header and the check some 20 bytes.
 TEST(SparseZlib, ZeroBufferInflatesAndIsSmall) {
-  for (uint32_t size : {1u, 2u, 3u, 258u, 259u, 260u, 517u, 518u, 32768u, 131072u, 1u << 22}) {
+  for (uint32_t size : {1u, 2u, 3u, 258u, 259u, 260u, 517u, 518u, 32768u, 131072u, 524288u, 1u << 22}) {
     std::vector<unsigned char> stream{0xAB};
     omx::append_zero_zlib(size, stream);
     ASSERT_EQ(stream[0], 0xAB) << size;
@@ -63,12 +64,23 @@ TEST(SparseZlib, ZeroBufferInflatesAndIsSmall) {
     ASSERT_EQ(uncompress(got.data(), &got_size, stream.data() + 1, static_cast<uLong>(stream.size() - 1)), Z_OK) << size;
     got.resize(got_size);
     EXPECT_EQ(got, std::vector<unsigned char>(size, 0)) << size;
-    if (size >= 32768) {
-      std::vector<unsigned char> fixed;
-      omx::append_sparse_zlib(size, {}, fixed);
-      EXPECT_LT(stream.size() * 4, fixed.size()) << size;
-    }
+    EXPECT_LE(stream.size() - 1, size / 1032 + 257 / 4 + 24) << size;
   }
+}
+
+// A chunk with a few bytes costs little more than an empty one: the runs of zeros between its
+// bytes go at the same two bits per 258 (not the 13 of deflate's fixed codes), and each byte
+// with the run before it takes at most a few bytes of the stream.
+TEST(SparseZlib, FewBytesInALargeBufferCostLittleMoreThanNone) {
+  constexpr uint32_t kSize = 1u << 19;
+  std::mt19937 random(11);
+  std::vector<PlacedByte> bytes;
+  for (uint32_t at = 17; at < kSize; at += 1000 + random() % 9000) bytes.push_back({at, static_cast<uint8_t>(1 + random() % 255)});
+  expect_round_trip(kSize, bytes, "scattered");
+  std::vector<unsigned char> zero, sparse;
+  omx::append_zero_zlib(kSize, zero);
+  omx::append_sparse_zlib(kSize, bytes, sparse);
+  EXPECT_LE(sparse.size(), zero.size() + 64 + 5 * bytes.size());
 }
 
 TEST(SparseZlib, LargeBufferWithScatteredBytesInflatesToTheBuffer) {
