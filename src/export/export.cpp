@@ -145,19 +145,19 @@ void AlternativeWriter::start_file(const std::string& area, const std::string& y
                                       [this, write = std::move(write), temporary] { return write(dir_.path(), temporary); }));
 }
 
-void AlternativeWriter::zones_done(const AlternativeResults& r) {
-  if (zones_) return;
-  zones_ = std::make_shared<const AlternativeResults>(r);
+void AlternativeWriter::zones_done(std::shared_ptr<const AlternativeResults> r) {
+  if (zones_ || !r) return;
+  zones_ = std::move(r);
   const std::shared_ptr<const AlternativeResults> zones = zones_;
-  start_file(r.area, r.yralt, "trip_ends.csv",
+  start_file(zones->area, zones->yralt, "trip_ends.csv",
              [zones](const std::filesystem::path& dir, const std::string& file) { return write_trip_ends(*zones, dir, file); });
-  start_file(r.area, r.yralt, "zone_inputs.csv",
+  start_file(zones->area, zones->yralt, "zone_inputs.csv",
              [zones](const std::filesystem::path& dir, const std::string& file) { return write_zone_inputs(*zones, dir, file); });
 }
 
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
   schools_assigned();  // the alternative has ended: its school step is done
-  zones_done(r);
+  if (!zones_) zones_done(std::make_shared<const AlternativeResults>(r));
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   start_file(r.area, r.yralt, "auto_ownership.csv",
              [&s](const std::filesystem::path& dir, const std::string& file) { return write_auto_ownership(s, dir, file); });

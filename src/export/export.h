@@ -82,7 +82,7 @@ class AlternativeWriter {
   // The zones' trip ends and inputs are final (from the school step on, no step changes what
   // the trip end and zone input tables hold): those two tables are begun, each on a thread of
   // its own. Optional: `finish` begins them where this was not called.
-  void zones_done(const AlternativeResults& r);
+  void zones_done(std::shared_ptr<const AlternativeResults> r);
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:

@@ -282,7 +282,7 @@ class Extras {
     writer_->schools_assigned();
     // From here on no step changes the zones' trip ends or inputs: their tables are begun while
     // the last steps run.
-    writer_->zones_done(exports::collect(s));
+    writer_->zones_done(std::make_shared<const AlternativeResults>(exports::collect(s)));
   }
   void alternative_done(const State& s) {
     if (!directory_) return;
