@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <system_error>
 
 #include "base/errors.h"
@@ -102,25 +101,17 @@ std::string contents(const std::vector<Section>& sections) {
 
 std::string page(const RunSummary& run) {
   const Alternatives& alternatives = run.alternatives;
-  // Each section is made from the run alone, on a thread of its own where one can be had: those
-  // of a large region's zones take milliseconds, and the page is written when the run has ended.
-  std::vector<std::future<Section>> made;
-  const auto make = [&](auto section) { made.push_back(std::async(std::launch::async | std::launch::deferred, section)); };
-  make([&] { return run_section(run); });
-  make([&] { return check_section(run); });
-  make([&] { return school_errors_section(run); });
+  std::vector<Section> sections{run_section(run), check_section(run), school_errors_section(run)};
   if (!alternatives.empty()) {
-    make([&] { return figures_section(alternatives); });
-    make([&] { return trips_section(alternatives); });
-    make([&] { return change_section(run); });
-    if (run.layer) make([&] { return maps_section(run); });
-    make([&] { return balance_section(alternatives); });
-    make([&] { return households_section(alternatives); });
-    make([&] { return zones_section(alternatives); });
-    make([&] { return school_section(alternatives); });
+    sections.push_back(figures_section(alternatives));
+    sections.push_back(trips_section(alternatives));
+    sections.push_back(change_section(run));
+    if (run.layer) sections.push_back(maps_section(run));
+    sections.push_back(balance_section(alternatives));
+    sections.push_back(households_section(alternatives));
+    sections.push_back(zones_section(alternatives));
+    sections.push_back(school_section(alternatives));
   }
-  std::vector<Section> sections;
-  for (std::future<Section>& section : made) sections.push_back(section.get());
 
   std::string names;
   for (const auto& a : alternatives) names += (names.empty() ? "" : ", ") + alternative_name(a);
