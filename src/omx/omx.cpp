@@ -53,6 +53,7 @@ void write_matrices(const Writer& w, hid_t data, int32_t rows, int32_t cols, con
   // The compression the format recommends: the shuffle filter, then zlib at level 1.
   w.need_ok(H5Pset_shuffle(properties), "set the shuffle filter");
   w.need_ok(H5Pset_deflate(properties, 1), "set the deflate filter");
+  untimed(w, properties);
 
   for (const Matrix& m : matrices) {
     const std::string where = "matrix /data/" + m.name;

@@ -124,6 +124,10 @@ void write_root_attributes(const Writer& w, hid_t file, int32_t rows, int32_t co
   w.need_ok(H5LTset_attribute_int(file, "/", "SHAPE", shape, 2), "write the SHAPE attribute");
 }
 
+void untimed(const Writer& w, hid_t properties) {
+  w.need_ok(H5Pset_obj_track_times(properties, false), "leave the times out of the file");
+}
+
 // /data and /lookup keep the order in which their datasets were created, so that readers that
 // list matrices in creation order when it is tracked list them in the order written.
 hid_t make_group(const Writer& w, hid_t file, const char* name) {
@@ -136,9 +140,15 @@ hid_t make_group(const Writer& w, hid_t file, const char* name) {
 
 void write_lookups(const Writer& w, hid_t lookup, const std::vector<Lookup>& lookups) {
   for (const Lookup& l : lookups) {
+    const std::string where = "lookup /lookup/" + l.name;
     const hsize_t length = l.values.size();
-    w.need_ok(H5LTmake_dataset_int(lookup, l.name.c_str(), 1, &length, l.values.data()),
-              "write lookup /lookup/" + l.name);
+    Handle space(w.need(H5Screate_simple(1, &length, nullptr), "make the dataspace of " + where), H5Sclose);
+    Handle properties(w.need(H5Pcreate(H5P_DATASET_CREATE), "make the properties of " + where), H5Pclose);
+    untimed(w, properties);
+    Handle dataset(w.need(H5Dcreate2(lookup, l.name.c_str(), H5T_STD_I32LE, space, H5P_DEFAULT, properties, H5P_DEFAULT),
+                          "create " + where),
+                   H5Dclose);
+    w.need_ok(H5Dwrite(dataset, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, l.values.data()), "write " + where);
   }
 }
 

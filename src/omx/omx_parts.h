@@ -109,6 +109,9 @@ void write_root_attributes(const Writer& w, hid_t file, int32_t rows, int32_t co
 
 // /data and /lookup keep the order in which their datasets were created, so that readers that
 // list matrices in creation order when it is tracked list them in the order written.
+// Datasets made with these creation properties carry no time of their own: the same matrices
+// make the same bytes whenever they are written, so that two runs' files compare equal.
+void untimed(const Writer& w, hid_t properties);
 hid_t make_group(const Writer& w, hid_t file, const char* name);
 
 void write_lookups(const Writer& w, hid_t lookup, const std::vector<Lookup>& lookups);

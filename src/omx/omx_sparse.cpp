@@ -177,6 +177,7 @@ hid_t create_sparse_matrix(const Writer& w, hid_t data, const Chunking& c, const
   w.need_ok(H5Pset_deflate(properties, 1), "set the deflate filter");
   const double zero = 0.0;
   w.need_ok(H5Pset_fill_value(properties, H5T_NATIVE_DOUBLE, &zero), "set the matrix fill value");
+  untimed(w, properties);
   // Chunks are only ever written whole, past the chunk cache: it is not needed.
   Handle access(w.need(H5Pcreate(H5P_DATASET_ACCESS), "make the matrix dataset access properties"), H5Pclose);
   w.need_ok(H5Pset_chunk_cache(access, 0, 0, H5D_CHUNK_CACHE_W0_DEFAULT), "turn off the chunk cache");

@@ -12,6 +12,7 @@ TEST(OmxFile, NeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 lib
 
 #include <hdf5.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@ TEST(OmxFile, NeedsTheHdf5Library) { GTEST_SKIP() << "this build has no HDF5 lib
 #include <limits>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "omx/omx.h"
@@ -378,6 +380,26 @@ TEST(OmxFile, SparseFileMadeAheadHoldsItsMatricesAsNamedAndShowsItsBytes) {
   EXPECT_EQ(cells_of("/data/walk"), walk);
   EXPECT_EQ(cells_of("/data/bus"), bus);
   EXPECT_EQ(cells_of("/data/rail"), rail);
+}
+
+// The same matrices written a second later make the same bytes: the file holds no time of its
+// own, so that two runs' files compare equal.
+TEST(OmxFile, SameMatricesMakeTheSameBytesWhenWrittenLater) {
+  TempDir dir;
+  constexpr int32_t n = omx::kSparseTile + 3;
+  const auto sparse = [&](const char* name) {
+    omx::SparseFile file(dir.path() / name, n, n, {"walk", "bus"}, {{"zone", std::vector<int32_t>(n, 7)}});
+    file.write({{"walk", {{1, n - 1, 4.0}}}});
+    return dir.get(name);
+  };
+  const auto dense = [&](const char* name) {
+    omx::write_file(dir.path() / name, 4, 4, sample_matrices(), sample_lookups);
+    return dir.get(name);
+  };
+  const std::string sparse_first = sparse("a.omx"), dense_first = dense("c.omx");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the times HDF5 keeps are in seconds
+  EXPECT_EQ(sparse("b.omx"), sparse_first);
+  EXPECT_EQ(dense("d.omx"), dense_first);
 }
 
 // Cells for a matrix that the file was not made with, or a file given up before its cells: an
