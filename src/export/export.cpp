@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <future>
 #include <thread>
@@ -164,8 +165,18 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
   if (formats_.json)
     start_file(r.area, r.yralt, "summary.json",
                [&r](const std::filesystem::path& dir, const std::string& file) { return write_summary(r, dir, file); });
+  // Every one of them is waited for before a failure goes on: the last two use `s` and `r`,
+  // which the caller's unwinding would take away.
   std::vector<ManifestFile> sealed;
-  for (auto& [file, digest] : last_files_) sealed.push_back(ExportDirectory::seal(file, digest.get()));
+  std::exception_ptr failed;
+  for (auto& [file, digest] : last_files_) {
+    try {
+      sealed.push_back(ExportDirectory::seal(file, digest.get()));
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
   // The thread's files, once it is done; a diagnostic of its comes out of get().
   for (std::future<ThreadResult>* worker : {&worker_, &school_tables_, &matrices_}) {
     if (!worker->valid()) continue;
