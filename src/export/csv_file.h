@@ -35,7 +35,7 @@ class CsvFile {
     file_ = platform::open_file(dir, name, "wb");
     if (!file_) throw Diagnostic(name + ": cannot create the file in " + dir.string());
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.reserve(kFlushAt + 4096);
+    buffer_.reserve(2 * kFlushAt + 4096);
   }
   ~CsvFile() {
     if (file_) std::fclose(file_);
@@ -75,17 +75,17 @@ class CsvFile {
   }
   // Rows made elsewhere, whole and in order, handed to the file after those written so far.
   void rows(std::string_view text) {
-    flush();
-    hand_over(text);
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushAt) flush(false);
   }
   void end_row() {
     buffer_.append("\r\n", 2);
     first_ = true;
-    if (buffer_.size() >= kFlushAt) flush();
+    if (buffer_.size() >= kFlushAt) flush(false);
   }
   // Closes the file; returns its size and digest.
   FileDigest close() {
-    flush();
+    flush(true);
     bool bad = failed_ || std::ferror(file_) != 0;
     bad |= std::fclose(file_) != 0;
     file_ = nullptr;
@@ -94,19 +94,23 @@ class CsvFile {
   }
 
  private:
+  // The file is written in whole pieces of this many bytes, each where the one before ended, and
+  // the rest at the close: the system then keeps the file's pages in large blocks, which are
+  // written and, once a later run replaces the file, freed at a fraction of the cost of small
+  // pages.
   static constexpr size_t kFlushAt = size_t{1} << 18;
   void separate() {
     if (!first_) buffer_ += ',';
     first_ = false;
   }
-  void flush() {
-    hand_over(buffer_);
-    buffer_.clear();
-  }
-  void hand_over(std::string_view text) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
-    sha_.add(text);
-    bytes_ += text.size();
+  // Hands the buffer's whole pieces to the file, or `all` of it.
+  void flush(bool all) {
+    const size_t n = all ? buffer_.size() : buffer_.size() / kFlushAt * kFlushAt;
+    if (n == 0) return;
+    if (std::fwrite(buffer_.data(), 1, n, file_) != n) failed_ = true;
+    sha_.add(buffer_.data(), n);
+    bytes_ += n;
+    buffer_.erase(0, n);
   }
   std::filesystem::path dir_;
   std::string name_;
