@@ -51,6 +51,7 @@ th,td{padding:.2em .75em;border-bottom:1px solid #e1e4e8;text-align:left;vertica
 thead th{background:#f6f8fa;border-bottom:2px solid #8c959f;font-weight:600}
 thead tr:not(:last-child) th{border-bottom:1px solid #c9d1d9;text-align:center}
 tbody th{font-weight:normal;white-space:nowrap}
+tbody th .muted{white-space:normal}
 table.compact{font-size:.86em}
 table.compact th,table.compact td{padding:.2em .45em}
 .n{text-align:right;white-space:nowrap}

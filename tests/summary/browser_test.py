@@ -7,12 +7,14 @@ once more on its first alternative alone, whose legacy files the full run replac
 summary.html in Chromium, takes a screenshot and the rendered DOM, and checks that every chart is
 there with its numbers (against the statistics page of the report file GENXY.OUT and the files
 PRODS.XY, ATTRS.XY and PBSCH.XY of each alternative), that nothing is drawn outside the page's
-column at 1280 pixels, and that the page loads nothing: no element or style names another
+column at 1280 pixels, that no table is wider than the page's column there (its numbers would be
+out of view), and that the page loads nothing: no element or style names another
 resource, and Chromium's network log holds no request of the page (a probe page that does fetch
 shows that the log would hold one). The screenshot stays in WORK_DIR/summary-page.png.
 
 Exit status 0 when every check passes, 1 when one fails, 77 (skipped) when Chromium is not
 installed."""
+import html
 import html.parser
 import json
 import os
@@ -427,6 +429,25 @@ def check_screenshot(path):
     check(not outside, 'drawn outside the page column at 1280 pixels (half scale), first at %r' % (outside[:3],))
 
 
+def overflowing_tables(browser, work, page_html):
+    """The captions of the tables wider than their box at 1280 pixels. The page allows no script, so
+    a copy without its security policy and with one measuring script is laid out instead; the
+    script writes what it finds into the dumped DOM."""
+    copy = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>', '', page_html)
+    script = ("<script>document.body.setAttribute('data-overflow', [...document.querySelectorAll('.table-box')]"
+              ".filter(b => b.scrollWidth > b.clientWidth + 1)"
+              ".map(b => { const c = b.querySelector('caption'); return c ? c.textContent : '(no caption)'; })"
+              ".join('|'))</script>")
+    check('</body>' in copy, 'the page has no </body>')
+    measured = os.path.join(work, 'measure.html')
+    with open(measured, 'w', encoding='utf-8') as f:
+        f.write(copy.replace('</body>', script + '</body>'))
+    found = re.search(r'data-overflow="([^"]*)"', browse(browser, work, 'file://' + measured, '--dump-dom',
+                                                          '--window-size=1280,16000'))
+    check(found is not None, 'the measuring script did not run')
+    return [c for c in html.unescape(found.group(1)).split('|') if c] if found else []
+
+
 def check_maps(dom, layer, alternatives):
     """Every map draws every zone of the layer once, each shape with its title."""
     with open(layer, encoding='utf-8') as f:
@@ -507,6 +528,8 @@ def main():
     if maps:
         check_maps(dom, layer, len(ALTERNATIVES))
     check_screenshot(small)
+    wide = overflowing_tables(browser, work, open(page, encoding='utf-8').read())
+    check(not wide, 'tables wider than the page column at 1280 pixels: %r' % wide)
     check(os.path.getsize(shot) > 200000, 'the screenshot is nearly blank')
 
     if failures:
