@@ -135,7 +135,7 @@ py::tuple parse_lines(const std::string& name, const std::vector<std::string>& l
 // The text the record writer makes of `value` in a field of the given kind; ValueError where it
 // does not fit (a number too wide, a fraction in an integer field, a text longer than the field,
 // anything but a number in a number field).
-std::string format_field(const std::string& kind, int width, int decimals, const py::object& value) {
+py::bytes format_field(const std::string& kind, int width, int decimals, const py::object& value) {
   if (kind == "A") {
     if (!py::isinstance<py::bytes>(value)) throw py::value_error("not a text");
     std::string text = value.cast<std::string>();
@@ -143,7 +143,7 @@ std::string format_field(const std::string& kind, int width, int decimals, const
     for (char c : text)
       if (c == '\n' || c == '\r') throw py::value_error("a line end in a text field");
     text.resize(static_cast<size_t>(width), ' ');
-    return text;
+    return py::bytes(text);
   }
   if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || value.is_none())
     throw py::value_error("not a number");
@@ -164,7 +164,7 @@ std::string format_field(const std::string& kind, int width, int decimals, const
   }
   if (text.find('*') != std::string::npos)
     throw py::value_error("too wide for the field's " + std::to_string(width) + " columns");
-  return text;
+  return py::bytes(text);
 }
 
 }  // namespace
