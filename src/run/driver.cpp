@@ -34,7 +34,6 @@
 #include "record/text.h"
 #include "reports/reports.h"
 #include "model/state.h"
-#include "run/observer.h"
 #include "run/version.h"
 #include "stratify/stratify.h"
 #include "summary/summary.h"
@@ -253,7 +252,6 @@ class Extras {
         checker_failed_ = true;
       }
       check::print(report_, err_, false);
-      if (options_.observer) options_.observer->findings(report_);
       summary_.warnings = report_.findings;
       summary_.warnings_total = report_.total;
     }
@@ -267,20 +265,17 @@ class Extras {
     stopped_yralt_ = s.alt.YRALT;
     schools_done_ = false;
     ++started_;
-    if (options_.observer) options_.observer->alternative_started(s);
   }
 
   // The exports of an alternative as its steps go: after the stratification, after the school
   // step, and after its last step.
   void stratified(const State& s) {
-    if (options_.observer) options_.observer->stratified(s);
     if (!directory_) return;
     writer_.emplace(*directory_, exports::Formats::built_in());
     writer_->stratified(s);
   }
   void schools_assigned(const State& s) {
     schools_done_ = true;
-    if (options_.observer) options_.observer->schools_assigned(s);
     if (!s.school.ERRORS.empty()) checked();
     school_warnings(s);
     if (!writer_) return;
@@ -290,7 +285,6 @@ class Extras {
     writer_->zones_done(std::make_shared<const AlternativeResults>(exports::collect(s)));
   }
   void alternative_done(const State& s) {
-    if (options_.observer) options_.observer->alternative_done(s);
     if (!directory_) return;
     checked();
     AlternativeResults r = exports::collect(s);
@@ -585,10 +579,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
     status = 3;
     ended = "the run completed, with warnings (exit status 3 under --strict)";
   }
-  const std::vector<std::string> shown = message;
-  status = extras.finish(s, status, ended, std::move(message));
-  if (options.observer) options.observer->finished(status, shown);
-  return status;
+  return extras.finish(s, status, ended, std::move(message));
 }
 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,

@@ -9,8 +9,6 @@
 
 namespace mirab65 {
 
-class RunObserver;
-
 // What a run does beside the legacy steps; none of it changes the console, a legacy file or the
 // exit status of the run (but for `strict`, which asks for that).
 struct RunOptions {
@@ -25,7 +23,6 @@ struct RunOptions {
   // --strict: a run that completes with warnings of the checker or errors of a school step ends
   // with exit status 3 in place of 0.
   bool strict = false;
-  RunObserver* observer = nullptr;  // TEMPORARY until the lead's observer lands
 };
 
 // The whole run in `dir` with the command-line arguments `args` that name the run control file.
@@ -43,7 +40,5 @@ int check_only(const std::vector<std::string>& args, const std::filesystem::path
 // Returns the exit status; 2 also for a command line it does not understand.
 int run_command_line(const std::vector<std::string>& args, const std::filesystem::path& cwd, std::ostream& out,
                      std::ostream& err);
-int run_command_line(const std::vector<std::string>& args, const std::filesystem::path& cwd, std::ostream& out,
-                     std::ostream& err, RunObserver* observer);
 
 }  // namespace mirab65
