@@ -7,9 +7,12 @@
 #
 # The sets (tools/run-example.sh installs "program", tools/test.sh "program test", .ci/run all):
 #   program  the compiler and build tools; the optional libraries of the features around the model
-#            (the program is built without a feature whose library is missing)
+#            (the program is built without a feature whose library is missing), and what the Python
+#            package is built from and needs (python3-dev, pybind11-dev, numpy, pandas; pip and
+#            setuptools for its pip install)
 #   test     GoogleTest and python3; Chromium for the summary page's test in a browser and node
-#            with npm for the OMX reading test (those tests are skipped without them)
+#            with npm for the OMX reading test (those tests are skipped without them); pytest,
+#            matplotlib and Jupyter's nbconvert with its kernel for the Python package's tests
 #   ci       clang with its sanitizer and libFuzzer runtimes (tools/fuzz.sh), the MinGW-w64 cross
 #            compiler and wine (tools/windows-test.sh)
 # Nothing is installed, only reported, when MIRAB65_INSTALL=no.
@@ -21,10 +24,12 @@ for set in "$@"; do
   case "$set" in
     program)
       required+=(g++ cmake ninja-build)
-      optional+=(libhdf5-dev nlohmann-json3-dev libgdal-dev) ;;
+      optional+=(libhdf5-dev nlohmann-json3-dev libgdal-dev python3-dev pybind11-dev python3-numpy python3-pandas
+                 python3-pip python3-setuptools python3-wheel) ;;
     test)
       required+=(libgtest-dev python3)
-      optional+=(chromium nodejs npm) ;;
+      optional+=(chromium nodejs npm python3-pytest python3-matplotlib jupyter-nbconvert python3-nbconvert
+                 python3-ipykernel python3-nbformat python3-nbclient) ;;
     ci)
       required+=(clang g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
       optional+=(wine wine64) ;;
