@@ -74,50 +74,65 @@ class RunStopped(Exception):
 
 
 def _findings(rows):
-    frame = pd.DataFrame(
-        [(f, None if line == 0 else line, 'note' if note else 'warning', kind, alt or None, message)
-         for f, line, note, kind, message, alt in rows], columns=_FINDING_COLUMNS)
-    frame['line'] = frame['line'].astype('Int64')
-    frame['file'] = frame['file'].replace('', None)
-    return frame
+    lines = np.array([r[1] for r in rows], dtype=np.int64)
+    return pd.DataFrame({
+        'file': np.array([r[0] or None for r in rows], dtype=object),
+        'line': pd.arrays.IntegerArray(lines, lines == 0),
+        'severity': np.array(['note' if r[2] else 'warning' for r in rows], dtype=object),
+        'kind': np.array([r[3] for r in rows], dtype=object),
+        'alternative': np.array([r[5] or None for r in rows], dtype=object),
+        'message': np.array([r[4] for r in rows], dtype=object)}, columns=_FINDING_COLUMNS)
 
 
 def _trip_ends(zone, station, area_type, productions, attractions):
-    data = {'kind': np.where(station, 'station', 'internal').astype(object),
-            'area_type': pd.array(np.where(station, 0, area_type), dtype='Int64')}
-    data['area_type'][np.asarray(station, dtype=bool)] = pd.NA
-    for k, code in enumerate(_CODES):
-        data[code + '_productions'] = np.asarray(productions[:, k], dtype=np.int64)
-        data[code + '_attractions'] = np.asarray(attractions[:, k], dtype=np.int64)
-    return pd.DataFrame(data, index=pd.Index(np.asarray(zone, dtype=np.int64), name='zone'))
+    station = np.asarray(station, dtype=bool)
+    trips = np.empty((len(station), 24), dtype=np.int64)  # one block: the frame is made without a copy
+    trips[:, 0::2] = productions
+    trips[:, 1::2] = attractions
+    frame = pd.DataFrame(trips, columns=[c + end for c in _CODES for end in ('_productions', '_attractions')],
+                         index=pd.Index(np.asarray(zone, dtype=np.int64), name='zone'), copy=False)
+    frame.insert(0, 'kind', np.where(station, 'station', 'internal').astype(object))
+    frame.insert(1, 'area_type', pd.arrays.IntegerArray(np.where(station, 0, area_type).astype(np.int64), station))
+    return frame
 
 
-def _cell_columns(zones):
-    """The columns of the household table that name the cell, for internal zones 1..zones."""
-    group = np.array(['workers'] * 24 + ['persons'] * 32, dtype=object)
-    children = np.r_[np.zeros(12), np.ones(12), np.zeros(16), np.ones(16)].astype(np.int64)
-    cell = np.r_[np.tile(np.arange(1, 13), 2), np.tile(np.arange(1, 17), 2)].astype(np.int64)
-    autos = np.r_[np.tile((np.arange(12) // 3), 2), np.tile(np.arange(16) // 4, 2)].astype(np.int64)
-    workers = pd.array(np.r_[np.tile(np.arange(12) % 3, 2), np.zeros(32, dtype=np.int64)], dtype='Int64')
-    workers[24:] = pd.NA
-    persons = pd.array(np.r_[np.zeros(24, dtype=np.int64), np.tile(np.arange(16) % 4 + 1, 2)], dtype='Int64')
-    persons[:24] = pd.NA
-    return {
-        'zone': np.repeat(np.arange(1, zones + 1, dtype=np.int64), 56),
-        'cell_group': np.tile(group, zones),
-        'children': np.tile(children, zones),
-        'cell': np.tile(cell, zones),
-        'autos': np.tile(autos, zones),
-        'workers': pd.array(np.tile(workers, zones), dtype='Int64'),
-        'persons': pd.array(np.tile(persons, zones), dtype='Int64'),
-    }
+# The 56 cells of a zone in the order of the household table: worker cells 1-12 without, then with
+# children; person cells 1-16 without, then with children.
+_CELL_GROUPS = ['workers', 'persons']
+_CELL_GROUP = np.r_[np.zeros(24), np.ones(32)].astype(np.int8)
+_CHILDREN = np.r_[np.zeros(12), np.ones(12), np.zeros(16), np.ones(16)].astype(np.int64)
+_CELL = np.r_[np.tile(np.arange(1, 13), 2), np.tile(np.arange(1, 17), 2)].astype(np.int64)
+_AUTOS = np.r_[np.tile(np.arange(12) // 3, 2), np.tile(np.arange(16) // 4, 2)].astype(np.int64)
+_WORKERS = np.r_[np.tile(np.arange(12) % 3, 2), np.zeros(32)].astype(np.int64)
+_PERSONS = np.r_[np.zeros(24), np.tile(np.arange(16) % 4 + 1, 2)].astype(np.int64)
+_WORKER_CELL = np.arange(56) < 24
 
 
-def _households(zones, percent, households):
-    data = _cell_columns(zones)
-    data['percent'] = np.asarray(percent, dtype=np.float32)
-    data['households'] = np.asarray(households, dtype=np.float32)
-    return pd.DataFrame(data)
+_CELL_NUMBERS = np.c_[_CHILDREN, _CELL, _AUTOS]
+
+
+def _cell_numbers(zones):
+    """The zone, children class, cell and autos of each row of the household table, zones 1..zones."""
+    numbers = np.empty((zones * 56, 4), dtype=np.int64)
+    numbers[:, 0] = np.repeat(np.arange(1, zones + 1, dtype=np.int64), 56)
+    numbers[:, 1:] = np.tile(_CELL_NUMBERS, (zones, 1))
+    return numbers
+
+
+def _households(zones, percent, households, numbers=None):
+    """The household table of internal zones 1..zones from the cells' percent and households (the
+    workers of a person cell and the persons of a worker cell missing); `numbers`, where given,
+    the rows' zone, children class, cell and autos, as _cell_numbers makes them."""
+    if numbers is None:
+        numbers = _cell_numbers(zones)
+    # One block: the frame is made without a copy.
+    frame = pd.DataFrame(numbers, columns=['zone', 'children', 'cell', 'autos'], copy=False)
+    frame.insert(1, 'cell_group', pd.Categorical.from_codes(np.tile(_CELL_GROUP, zones), categories=_CELL_GROUPS))
+    frame['workers'] = pd.arrays.IntegerArray(np.tile(_WORKERS, zones), np.tile(~_WORKER_CELL, zones))
+    frame['persons'] = pd.arrays.IntegerArray(np.tile(_PERSONS, zones), np.tile(_WORKER_CELL, zones))
+    frame['percent'] = np.asarray(percent, dtype=np.float32)
+    frame['households'] = np.asarray(households, dtype=np.float32)
+    return frame
 
 
 def _school_trips(trips):
@@ -152,7 +167,10 @@ def _statistics(figures):
 
 
 def _school_errors(rows):
-    return pd.DataFrame(rows, columns=['file', 'zone', 'school_zone', 'message'])
+    return pd.DataFrame({'file': np.array([r[0] for r in rows], dtype=object),
+                         'zone': np.array([r[1] for r in rows], dtype=np.int64),
+                         'school_zone': np.array([r[2] for r in rows], dtype=np.int64),
+                         'message': np.array([r[3] for r in rows], dtype=object)})
 
 
 def _alternative(d):
@@ -161,7 +179,7 @@ def _alternative(d):
     return Alternative(
         area=d['area'], yralt=d['yralt'], title=d['title'], scenario=d['scenario'],
         trip_ends=_trip_ends(d['zone'], d['station'], d['area_type'], d['productions'], d['attractions']),
-        households=_households(d['zonesi'], d['percent'], d['households']),
+        households=_households(d['zonesi'], d['percent'], d['households'], d['cells']),
         school_trips=_school_trips(d['school_trips']), zero_auto=_zero_auto(d['zone1'], d['zero_auto']),
         statistics=_statistics(d['statistics']), balance_factors=purposes['balance_factor'].rename('balance_factor'),
         purposes=purposes, origin_balance_factors={'nhbw': d['origin_factors'][0], 'nhbo': d['origin_factors'][1]},

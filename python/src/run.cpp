@@ -45,6 +45,7 @@ struct Kept {
   AlternativeResults results;
   int zone1 = 0;
   std::vector<float> percent, households;        // the household cells, 56 per internal zone, in the export's order
+  std::vector<int64_t> cells;                    // the same rows' zone, children class, cell and autos
   std::vector<std::array<int, 4>> school_trips;  // origin, school zone, type, trips
   std::vector<std::array<long long, 8>> zero_auto;  // per internal zone, purposes 1-8
 };
@@ -55,18 +56,21 @@ void keep_cells(const State& s, Kept& k) {
   const int zones = s.alt.ZONESI;
   k.percent.clear();
   k.households.clear();
+  k.cells.clear();
   k.percent.reserve(static_cast<size_t>(zones) * 56);
   k.households.reserve(static_cast<size_t>(zones) * 56);
+  k.cells.reserve(static_cast<size_t>(zones) * 56 * 4);
   for (int zone = 1; zone <= zones; ++zone) {
     const float hh[2] = {static_cast<float>(s.zones.HH0C(zone)), static_cast<float>(s.zones.HHWC(zone))};
-    auto add = [&](float percent, int children) {
+    auto add = [&](float percent, int children, int cell, int autos) {
       k.percent.push_back(percent);
       k.households.push_back(percent * hh[children] / 100.0f);
+      k.cells.insert(k.cells.end(), {zone, children, cell, autos});
     };
     for (int c = 0; c <= 1; ++c)
-      for (int cell = 1; cell <= 12; ++cell) add(s.strat.ZONEW(zone, cell, c), c);
+      for (int cell = 1; cell <= 12; ++cell) add(s.strat.ZONEW(zone, cell, c), c, cell, (cell - 1) / 3);
     for (int c = 0; c <= 1; ++c)
-      for (int cell = 1; cell <= 16; ++cell) add(s.strat.ZONEP(zone, cell, c), c);
+      for (int cell = 1; cell <= 16; ++cell) add(s.strat.ZONEP(zone, cell, c), c, cell, (cell - 1) / 4);
   }
 }
 
@@ -108,6 +112,14 @@ class Collector : public RunObserver {
 template <typename T>
 py::array_t<T> array_of(const std::vector<T>& v) {
   return py::array_t<T>(static_cast<py::ssize_t>(v.size()), v.data());
+}
+
+// The values of `v` as an array of the given shape that owns them (no copy).
+template <typename T>
+py::array_t<T> array_taking(std::vector<T>& v, std::vector<py::ssize_t> shape) {
+  auto* owned = new std::vector<T>(std::move(v));
+  py::capsule free(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>(shape, owned->data(), free);
 }
 
 py::list findings_list(const std::vector<FindingRow>& rows) {
@@ -194,7 +206,7 @@ void add_zones(const AlternativeResults& r, py::dict& d) {
   d["attractions"] = a;
 }
 
-py::dict alternative_of(const Kept& k) {
+py::dict alternative_of(Kept& k) {
   const AlternativeResults& r = k.results;
   py::dict d;
   d["area"] = r.area;
@@ -206,8 +218,10 @@ py::dict alternative_of(const Kept& k) {
   d["scenario"] = r.scenario;
   d["balattr"] = r.balattr;
   add_zones(r, d);
-  d["percent"] = array_of(k.percent);
-  d["households"] = array_of(k.households);
+  const auto rows = static_cast<py::ssize_t>(k.percent.size());
+  d["percent"] = array_taking(k.percent, {rows});
+  d["households"] = array_taking(k.households, {rows});
+  d["cells"] = array_taking(k.cells, {rows, py::ssize_t{4}});
   std::vector<int32_t> trips;
   for (const auto& t : k.school_trips) trips.insert(trips.end(), t.begin(), t.end());
   d["school_trips"] = array_of(trips).reshape({static_cast<py::ssize_t>(k.school_trips.size()), py::ssize_t{4}});
@@ -264,7 +278,7 @@ py::dict run_in(const std::string& cwd, const std::vector<std::string>& args) {
   d["findings_reported"] = collector.reported_;
   d["stop"] = collector.stop_;
   py::list alternatives;
-  for (const auto& k : collector.done_) alternatives.append(alternative_of(*k));
+  for (auto& k : collector.done_) alternatives.append(alternative_of(*k));
   d["alternatives"] = alternatives;
   return d;
 }
