@@ -113,9 +113,18 @@ class _Column:
 
 @dataclass
 class _Table:
+    """A table as the user sees it (`frame`, the user's to change), and the values read, by column,
+    with the rows' index (the lines), for the writer to find what changed."""
     frame: pd.DataFrame
-    original: pd.DataFrame
+    original: dict
+    index: pd.Index
     columns: list
+
+
+def _made(data, index, columns):
+    """The table of the columns `data` (name: values read) on `index`; the frame holds copies."""
+    frame = pd.DataFrame(data, index=index, columns=list(data)) if data else pd.DataFrame(index=index)
+    return _Table(frame, data, index, columns)
 
 
 @dataclass
@@ -164,10 +173,10 @@ def _values(layout, lines, name, numbers):
     values, a, b, t = [], 0, 0, 0
     for kind, *_ in _core.layout(layout):
         if kind == 'I':
-            values.append(ints[:, a].astype(np.int64))
+            values.append(ints[a])
             a += 1
         elif kind == 'F':
-            values.append(reals[:, b].copy())
+            values.append(reals[b])
             b += 1
         else:
             values.append(np.array([row[t].decode('latin-1').rstrip(' ') for row in texts], dtype=object))
@@ -175,8 +184,9 @@ def _values(layout, lines, name, numbers):
     return values, dict(refused)
 
 
-def _table(file, record, rows, layout_of=None):
-    """The table of the record lines `rows` (0-based line indexes) of `file`."""
+def _read(file, record, rows):
+    """The values of the record lines `rows` (0-based line indexes) of `file` by column, the
+    columns' places, the rows' index, and the lines the reader refused (which are no rows)."""
     lines = [file.lines[r] for r in rows]
     numbers = [r + 1 for r in rows]
     data, columns, refused = {}, [], {}
@@ -184,17 +194,20 @@ def _table(file, record, rows, layout_of=None):
     for layout in record.layouts:
         read[layout] = _values(layout, lines, file.name, numbers)
         refused.update(read[layout][1])
-    for name, layout, i, kind, width, decimals, column in _fields(record):
-        data[name] = read[layout][0][i]
-        columns.append(_Column(name, kind, width, decimals, np.asarray(rows, dtype=np.int64),
-                               np.full(len(rows), column, dtype=np.int64)))
     keep = np.array([n not in refused for n in range(len(rows))], dtype=bool)
-    frame = pd.DataFrame(data, index=pd.Index(np.asarray(numbers, dtype=np.int64), name='line'))
-    frame = frame[keep]
-    for c in columns:
-        c.lines, c.columns = c.lines[keep], c.columns[keep]
+    kept = np.asarray(rows, dtype=np.int64)[keep]
+    for name, layout, i, kind, width, decimals, column in _fields(record):
+        values = read[layout][0][i]
+        data[name] = values if keep.all() else values[keep]
+        columns.append(_Column(name, kind, width, decimals, kept, np.full(len(kept), column, dtype=np.int64)))
     unread = [(file.name, numbers[n], message) for n, message in sorted(refused.items())]
-    return _Table(frame, frame.copy(), columns), unread
+    return data, columns, pd.Index(kept + 1, name='line'), unread
+
+
+def _table(file, record, rows):
+    """The table of the record lines `rows` of `file`."""
+    data, columns, index, unread = _read(file, record, rows)
+    return _made(data, index, columns), unread
 
 
 def _typed_tables(file, kind):
@@ -216,26 +229,23 @@ def _reference_tables(file):
     """The reference-zone file: each record's reference number (columns 27-30, or 26-29 where
     column 30 holds no digit, as the run reads it) and its 176 household counts."""
     rows = [n for n, line in enumerate(file.lines) if not _blank(line)]
-    table, unread = _table(file, _REFERENCE_COUNTS, rows)
-    right = [n for n in rows if file.lines[n][29:30].isdigit()]
-    left = [n for n in rows if not file.lines[n][29:30].isdigit()]
-    number = pd.Series(0, index=table.frame.index, dtype=np.int64)
-    column = pd.Series(25, index=table.frame.index, dtype=np.int64)
+    data, columns, index, unread = _read(file, _REFERENCE_COUNTS, rows)
+    number = pd.Series(0, index=index, dtype=np.int64)
+    column = pd.Series(25, index=index, dtype=np.int64)
+    right = [n for n in index - 1 if file.lines[n][29:30].isdigit()]
+    left = [n for n in index - 1 if not file.lines[n][29:30].isdigit()]
     for layout, part, col in (('reference_right', right, 26), ('reference_left', left, 25)):
         if not part:
             continue
         values, refused = _values(layout, [file.lines[n] for n in part], file.name, [n + 1 for n in part])
         labels = pd.Index([n + 1 for n in part])
-        ok = [k for k in range(len(part)) if k not in refused and labels[k] in number.index]
+        ok = [k for k in range(len(part)) if k not in refused]
         number.loc[labels[ok]] = values[0][ok]
         column.loc[labels[ok]] = col
         unread += [(file.name, part[k] + 1, m) for k, m in refused.items()]
-    frame = table.frame
-    frame.insert(0, 'number', number.values)
-    table.columns.insert(0, _Column('number', 'I', 4, 0, np.asarray(frame.index - 1, dtype=np.int64),
-                                    column.values.astype(np.int64)))
-    table.frame, table.original = frame, frame.copy()
-    return {'': table}, unread
+    data = {'number': number.to_numpy(), **data}
+    columns.insert(0, _Column('number', 'I', 4, 0, np.asarray(index - 1, dtype=np.int64), column.to_numpy()))
+    return {'': _made(data, index, columns)}, unread
 
 
 def _key_tables(file, keys):
@@ -253,8 +263,7 @@ def _key_tables(file, keys):
         kind, width, decimals, _, column = _core.layout(layout)[0]
         data[name] = values[0]
         columns.append(_Column(name, kind, width, decimals, np.array([n]), np.array([column])))
-    frame = pd.DataFrame(data, index=pd.Index([1], name='line')) if data else pd.DataFrame()
-    return {'': _Table(frame, frame.copy(), columns)}, []
+    return {'': _made(data, pd.Index([1], name='line'), columns)}, []
 
 
 _RUN_CONTROL = ['area', 'yralt', 'zonesi', 'zonesa', 'zone1', 'title', 'separator']
@@ -280,8 +289,7 @@ def _run_control_tables(file):
         data[name] = values[0]
         columns.append(_Column(name, kind, width, decimals, np.asarray(rows, dtype=np.int64),
                                np.zeros(len(rows), dtype=np.int64)))
-    frame = pd.DataFrame(data, index=pd.Index([s + 1 for s in starts], name='line', dtype=np.int64))
-    return {'': _Table(frame, frame.copy(), columns)}, []
+    return {'': _made(data, pd.Index(np.array([s + 1 for s in starts], dtype=np.int64), name='line'), columns)}, []
 
 
 class _Tables(Mapping):
@@ -411,20 +419,19 @@ def _changed(kind, new, old):
     return out
 
 
-def _where(name, frame, label):
-    if 'zone' in frame.columns:
-        try:
-            return '%s: zone %s (line %d)' % (name, int(frame.at[label, 'zone']), label)
-        except (TypeError, ValueError):
-            pass
+def _where(name, table, k):
+    label = table.index[k]
+    if 'zone' in table.original:
+        return '%s: zone %d (line %d)' % (name, table.original['zone'][k], label)
     return '%s: line %d' % (name, label)
 
 
 def _edits(name, table):
     """(line, column, text) of every field whose value changed; ValueError for one that does not fit."""
-    frame, original = table.frame, table.original
-    if not frame.index.equals(original.index):
-        if set(frame.index) != set(original.index):
+    frame, original, index = table.frame, table.original, table.index
+    same_rows = frame.index.equals(index)
+    if not same_rows:
+        if set(frame.index) != set(index):
             raise ValueError('%s: rows were added or removed; only values can be changed (by the row index, '
                              'the line of the record)' % name)
     missing = [c.name for c in table.columns if c.name not in frame.columns]
@@ -432,10 +439,10 @@ def _edits(name, table):
         raise ValueError('%s: columns %s were removed' % (name, ', '.join(missing)))
     out = []
     for c in table.columns:
-        new = frame[c.name].reindex(original.index).to_numpy()
-        old = original[c.name].to_numpy()
+        new = (frame[c.name] if same_rows else frame[c.name].reindex(index)).to_numpy()
+        old = original[c.name]
         for k in np.flatnonzero(_changed(c.kind, new, old)):
-            value, label = new[k], original.index[k]
+            value = new[k]
             try:
                 data = value.encode('latin-1') if c.kind == 'A' and isinstance(value, str) else value
                 if isinstance(data, np.generic):
@@ -444,7 +451,7 @@ def _edits(name, table):
             except (ValueError, UnicodeEncodeError) as e:
                 field_name = '%s%d' % (c.kind, c.width) + ('.%d' % c.decimals if c.kind == 'F' else '')
                 raise ValueError('%s, column %s: %r does not fit its field %s (columns %d-%d): %s' % (
-                    _where(name, original, label), c.name, value, field_name, c.columns[k] + 1,
+                    _where(name, table, k), c.name, value, field_name, c.columns[k] + 1,
                     c.columns[k] + c.width, e)) from None
             out.append((int(c.lines[k]), int(c.columns[k]), text))
     return out

@@ -87,9 +87,47 @@ std::vector<py::tuple> layout_fields(const std::string& name) {
   return out;
 }
 
-// The records of `lines` (one line each) read with the layout: the integer fields as an int32
-// array [lines, integer fields], the real fields as a float32 array, the text fields as lists,
-// (bytes), and the lines the reader refused: (index, message). `numbers` are the lines' numbers in the file.
+// Consecutive number fields of one kind and width, for the record reader's quick conversions.
+struct FieldRun {
+  Layout::Kind kind;
+  size_t first;  // 0-based column
+  int width, decimals, count;
+  size_t slot;  // the first field's place among the fields of its kind
+};
+
+// The layout's number fields as runs; empty where the layout has a text field or more than one
+// line, which only the full reading takes.
+std::vector<FieldRun> field_runs(const Layout& layout) {
+  std::vector<FieldRun> runs;
+  size_t column = 0, ints = 0, reals = 0;
+  bool adjacent = false;
+  for (const Layout::Item& item : layout.items()) {
+    switch (item.kind) {
+      case Layout::Kind::Text:
+      case Layout::Kind::Slash: return {};
+      case Layout::Kind::Skip: column += static_cast<size_t>(item.width); adjacent = false; break;
+      case Layout::Kind::Literal: column += item.literal.size(); adjacent = false; break;
+      default: {
+        FieldRun* last = runs.empty() ? nullptr : &runs.back();
+        if (adjacent && last->kind == item.kind && last->width == item.width && last->decimals == item.decimals) {
+          ++last->count;
+        } else {
+          const size_t slot = item.kind == Layout::Kind::Int ? ints : reals;
+          runs.push_back({item.kind, column, item.width, item.decimals, 1, slot});
+        }
+        (item.kind == Layout::Kind::Int ? ints : reals) += 1;
+        column += static_cast<size_t>(item.width);
+        adjacent = true;
+      }
+    }
+  }
+  return runs;
+}
+
+// The records of `lines` (one line each) read with the layout: the integer fields as an int64
+// array [integer fields, lines], the real fields as a float32 array [real fields, lines] (each
+// field's values side by side, as a table's column), the text fields as lists per line (bytes),
+// and the lines the reader refused: (index, message). `numbers` are the lines' numbers in the file.
 py::tuple parse_lines(const std::string& name, const std::vector<std::string>& lines, const std::string& file,
                       const std::vector<long>& numbers) {
   const Layout& layout = layout_named(name);
@@ -100,34 +138,50 @@ py::tuple parse_lines(const std::string& name, const std::vector<std::string>& l
     if (item.kind == Layout::Kind::Text) ++texts;
   }
   const auto n = static_cast<py::ssize_t>(lines.size());
-  py::array_t<int32_t> int_values({n, static_cast<py::ssize_t>(ints)});
-  py::array_t<float> real_values({n, static_cast<py::ssize_t>(reals)});
+  py::array_t<int64_t> int_values({static_cast<py::ssize_t>(ints), n});
+  py::array_t<float> real_values({static_cast<py::ssize_t>(reals), n});
   std::vector<std::vector<py::bytes>> text_values(lines.size());
   std::vector<py::tuple> refused;
   auto iv = int_values.mutable_unchecked<2>();
   auto rv = real_values.mutable_unchecked<2>();
+  std::vector<int32_t> line_ints(ints);
+  std::vector<float> line_reals(reals);
   Record rec;
+  const std::vector<FieldRun> runs = field_runs(layout);
   for (size_t i = 0; i < lines.size(); ++i) {
     const Where where{file, i < numbers.size() ? numbers[i] : static_cast<long>(i + 1)};
-    size_t a = 0, b = 0;
-    try {
-      parse_record(layout, lines[i], rec, where);
-    } catch (const Diagnostic& d) {
-      refused.push_back(py::make_tuple(i, std::string(d.what())));
-      for (size_t f = 0; f < ints; ++f) iv(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(f)) = 0;
-      for (size_t f = 0; f < reals; ++f) rv(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(f)) = 0;
-      text_values[i].assign(texts, py::bytes());
-      continue;
+    // The quick conversions where every field holds what programs write; the full reading,
+    // which names any error, elsewhere.
+    bool quick = !runs.empty();
+    for (const FieldRun& r : runs) {
+      if (!quick) break;
+      quick = r.kind == Layout::Kind::Int
+                  ? read_plain_int_fields(lines[i], r.first, r.width, r.count, line_ints.data() + r.slot)
+                  : read_plain_real_fields(lines[i], r.first, r.width, r.decimals, r.count, line_reals.data() + r.slot);
     }
-    size_t field = 0;
-    for (const Layout::Item& item : layout.items()) {
-      if (!Layout::is_value(item.kind)) continue;
-      const auto row = static_cast<py::ssize_t>(i);
-      if (item.kind == Layout::Kind::Int) iv(row, static_cast<py::ssize_t>(a++)) = rec.i(field);
-      else if (item.kind == Layout::Kind::Real) rv(row, static_cast<py::ssize_t>(b++)) = rec.f(field);
-      else text_values[i].emplace_back(py::bytes(std::string(rec.a(field))));
-      ++field;
+    if (!quick) {
+      try {
+        parse_record(layout, lines[i], rec, where);
+      } catch (const Diagnostic& d) {
+        refused.push_back(py::make_tuple(i, std::string(d.what())));
+        std::fill(line_ints.begin(), line_ints.end(), 0);
+        std::fill(line_reals.begin(), line_reals.end(), 0.0f);
+        text_values[i].assign(texts, py::bytes());
+        rec = Record();
+      }
+      size_t field = 0, a = 0, b = 0;
+      if (rec.size() > 0)
+        for (const Layout::Item& item : layout.items()) {
+          if (!Layout::is_value(item.kind)) continue;
+          if (item.kind == Layout::Kind::Int) line_ints[a++] = rec.i(field);
+          else if (item.kind == Layout::Kind::Real) line_reals[b++] = rec.f(field);
+          else text_values[i].emplace_back(py::bytes(std::string(rec.a(field))));
+          ++field;
+        }
     }
+    const auto row = static_cast<py::ssize_t>(i);
+    for (size_t a = 0; a < ints; ++a) iv(static_cast<py::ssize_t>(a), row) = line_ints[a];
+    for (size_t b = 0; b < reals; ++b) rv(static_cast<py::ssize_t>(b), row) = line_reals[b];
   }
   return py::make_tuple(int_values, real_values, text_values, refused);
 }
