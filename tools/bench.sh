@@ -9,7 +9,9 @@
 # CPU time), and the least work of --export: the CPU time of the SHA-256 of every input file and
 # of every exported file (openssl dgst, which uses the processor's SHA instructions where it has
 # them) and of writing the exported files once into a fresh file, as a share of the plain run's
-# CPU time.
+# CPU time. Last, where the Python package is built: mirab65.run on the region, its DataFrames
+# built, against the command-line run, and read_inputs + write of the region against a copy of
+# its files (tools/python_bench.py, in pairs as paired_time.py takes them).
 #
 # BUILD_DIR chooses another build directory, MIRAB65 another binary, RUNS the number of pairs;
 # an argument names another scratch directory. Needs python3, valgrind and /usr/bin/time; the
@@ -99,4 +101,13 @@ if command -v openssl >/dev/null; then
   }'
 else
   echo "least work of --export: skipped, openssl not found"
+fi
+
+# The Python package (where the build has it), with Debian's python3.
+if cmake --build "$build" --target mirab65_python -j "${JOBS:-2}" >/dev/null 2>&1; then
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 "$root/tools/python_bench.py" -n "$runs" "$binary" "$region/in" "$scratch/python"
+else
+  echo
+  echo "Python package: skipped, not built (python3-dev and pybind11-dev are needed)"
 fi
