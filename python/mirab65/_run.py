@@ -99,7 +99,6 @@ def _trip_ends(zone, station, area_type, productions, attractions):
 # The 56 cells of a zone in the order of the household table: worker cells 1-12 without, then with
 # children; person cells 1-16 without, then with children.
 _CELL_GROUPS = ['workers', 'persons']
-_CELL_GROUP = np.r_[np.zeros(24), np.ones(32)].astype(np.int8)
 _CHILDREN = np.r_[np.zeros(12), np.ones(12), np.zeros(16), np.ones(16)].astype(np.int64)
 _CELL = np.r_[np.tile(np.arange(1, 13), 2), np.tile(np.arange(1, 17), 2)].astype(np.int64)
 _AUTOS = np.r_[np.tile(np.arange(12) // 3, 2), np.tile(np.arange(16) // 4, 2)].astype(np.int64)
@@ -119,17 +118,23 @@ def _cell_numbers(zones):
     return numbers
 
 
-def _households(zones, percent, households, numbers=None):
+def _households(zones, percent, households, cells=None):
     """The household table of internal zones 1..zones from the cells' percent and households (the
-    workers of a person cell and the persons of a worker cell missing); `numbers`, where given,
-    the rows' zone, children class, cell and autos, as _cell_numbers makes them."""
-    if numbers is None:
+    workers of a person cell and the persons of a worker cell missing); `cells`, where given, the
+    rows' zone, children class, cell and autos, their workers, persons and kind of cell (0 worker,
+    1 person cell) as the run hands them."""
+    if cells is None:
         numbers = _cell_numbers(zones)
+        person_cell = np.tile(~_WORKER_CELL, zones)
+        workers, persons = np.tile(_WORKERS, zones), np.tile(_PERSONS, zones)
+    else:
+        numbers, workers, persons, person_cell = cells
+        person_cell = person_cell.view(np.bool_)
     # One block: the frame is made without a copy.
     frame = pd.DataFrame(numbers, columns=['zone', 'children', 'cell', 'autos'], copy=False)
-    frame.insert(1, 'cell_group', pd.Categorical.from_codes(np.tile(_CELL_GROUP, zones), categories=_CELL_GROUPS))
-    frame['workers'] = pd.arrays.IntegerArray(np.tile(_WORKERS, zones), np.tile(~_WORKER_CELL, zones))
-    frame['persons'] = pd.arrays.IntegerArray(np.tile(_PERSONS, zones), np.tile(_WORKER_CELL, zones))
+    frame.insert(1, 'cell_group', pd.Categorical.from_codes(person_cell.view(np.int8).copy(), categories=_CELL_GROUPS))
+    frame['workers'] = pd.arrays.IntegerArray(workers, person_cell)
+    frame['persons'] = pd.arrays.IntegerArray(persons, ~person_cell)
     frame['percent'] = np.asarray(percent, dtype=np.float32)
     frame['households'] = np.asarray(households, dtype=np.float32)
     return frame
@@ -179,7 +184,8 @@ def _alternative(d):
     return Alternative(
         area=d['area'], yralt=d['yralt'], title=d['title'], scenario=d['scenario'],
         trip_ends=_trip_ends(d['zone'], d['station'], d['area_type'], d['productions'], d['attractions']),
-        households=_households(d['zonesi'], d['percent'], d['households'], d['cells']),
+        households=_households(d['zonesi'], d['percent'], d['households'],
+                               (d['cells'], d['workers'], d['persons'], d['person_cell'])),
         school_trips=_school_trips(d['school_trips']), zero_auto=_zero_auto(d['zone1'], d['zero_auto']),
         statistics=_statistics(d['statistics']), balance_factors=purposes['balance_factor'].rename('balance_factor'),
         purposes=purposes, origin_balance_factors={'nhbw': d['origin_factors'][0], 'nhbo': d['origin_factors'][1]},

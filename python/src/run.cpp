@@ -46,6 +46,8 @@ struct Kept {
   int zone1 = 0;
   std::vector<float> percent, households;        // the household cells, 56 per internal zone, in the export's order
   std::vector<int64_t> cells;                    // the same rows' zone, children class, cell and autos
+  std::vector<int64_t> workers, persons;         // the workers of a worker cell, the persons of a person cell (else 0)
+  std::vector<uint8_t> person_cell;              // 1 for a person cell, 0 for a worker cell
   std::vector<std::array<int, 4>> school_trips;  // origin, school zone, type, trips
   std::vector<std::array<long long, 8>> zero_auto;  // per internal zone, purposes 1-8
 };
@@ -57,20 +59,26 @@ void keep_cells(const State& s, Kept& k) {
   k.percent.clear();
   k.households.clear();
   k.cells.clear();
+  k.workers.clear();
+  k.persons.clear();
+  k.person_cell.clear();
   k.percent.reserve(static_cast<size_t>(zones) * 56);
   k.households.reserve(static_cast<size_t>(zones) * 56);
   k.cells.reserve(static_cast<size_t>(zones) * 56 * 4);
   for (int zone = 1; zone <= zones; ++zone) {
     const float hh[2] = {static_cast<float>(s.zones.HH0C(zone)), static_cast<float>(s.zones.HHWC(zone))};
-    auto add = [&](float percent, int children, int cell, int autos) {
+    auto add = [&](float percent, int children, int cell, int autos, int workers, int persons) {
       k.percent.push_back(percent);
       k.households.push_back(percent * hh[children] / 100.0f);
       k.cells.insert(k.cells.end(), {zone, children, cell, autos});
+      k.workers.push_back(workers);
+      k.persons.push_back(persons);
+      k.person_cell.push_back(persons > 0 ? 1 : 0);
     };
     for (int c = 0; c <= 1; ++c)
-      for (int cell = 1; cell <= 12; ++cell) add(s.strat.ZONEW(zone, cell, c), c, cell, (cell - 1) / 3);
+      for (int cell = 1; cell <= 12; ++cell) add(s.strat.ZONEW(zone, cell, c), c, cell, (cell - 1) / 3, (cell - 1) % 3, 0);
     for (int c = 0; c <= 1; ++c)
-      for (int cell = 1; cell <= 16; ++cell) add(s.strat.ZONEP(zone, cell, c), c, cell, (cell - 1) / 4);
+      for (int cell = 1; cell <= 16; ++cell) add(s.strat.ZONEP(zone, cell, c), c, cell, (cell - 1) / 4, 0, (cell - 1) % 4 + 1);
   }
 }
 
@@ -222,6 +230,9 @@ py::dict alternative_of(Kept& k) {
   d["percent"] = array_taking(k.percent, {rows});
   d["households"] = array_taking(k.households, {rows});
   d["cells"] = array_taking(k.cells, {rows, py::ssize_t{4}});
+  d["workers"] = array_taking(k.workers, {rows});
+  d["persons"] = array_taking(k.persons, {rows});
+  d["person_cell"] = array_taking(k.person_cell, {rows});
   std::vector<int32_t> trips;
   for (const auto& t : k.school_trips) trips.insert(trips.end(), t.begin(), t.end());
   d["school_trips"] = array_of(trips).reshape({static_cast<py::ssize_t>(k.school_trips.size()), py::ssize_t{4}});
