@@ -29,7 +29,8 @@ def both_runs(binary, source, scratch, *args, **kwargs):
 
 
 def assert_same_exports(a, b):
-    assert_same_files(a, b, ignore=EXPORT_STAMPED + tuple(n for n in os.listdir(a) if n.endswith('_summary.json')))
+    # The summaries carry the run's id, and a GeoPackage (an SQLite file) the time it was written.
+    assert_same_files(a, b, ignore=EXPORT_STAMPED + tuple(n for n in os.listdir(a) if n.endswith(('_summary.json', '.gpkg'))))
     for name in os.listdir(a):
         if name.endswith('_summary.json'):
             ja, jb = (json.load(open(os.path.join(d, name))) for d in (a, b))
@@ -74,6 +75,22 @@ def test_run_equals_the_command_line(binary, mkregion, scratch, region):
         for table in ('trip_ends', 'households', 'school_trips', 'zero_auto', 'purposes'):
             pd.testing.assert_frame_equal(getattr(back, table), getattr(alt, table))
         assert back.statistics == alt.statistics
+
+
+def test_run_with_zones_and_a_baseline_equals_the_command_line(binary, scratch):
+    # An earlier run's exports as the baseline, and the example region's zone layer for the maps.
+    source = copy_region(EXAMPLE, os.path.join(scratch, 'source'))
+    status, _, _ = run_program(binary, source, '--export', 'earlier', 'RUN.CTL')
+    assert status == 0
+    args = ['--export', 'out', '--zones', 'zones.geojson', '--zone-field', 'zone', '--baseline', 'earlier', 'RUN.CTL']
+    cli, py, (status, out, err), run = both_runs(binary, source, scratch, *args, export='out', zones='zones.geojson',
+                                                 zone_field='zone', baseline='earlier')
+    assert run.exit_status == status == 0
+    assert run.console.encode('latin-1') == out and run.messages.encode('latin-1') == err
+    assert_same_files(cli, py, ignore=tuple('out/' + n for n in os.listdir(os.path.join(cli, 'out'))) +
+                      tuple('earlier/' + n for n in os.listdir(os.path.join(cli, 'earlier'))))
+    assert_same_exports(os.path.join(cli, 'out'), os.path.join(py, 'out'))
+    assert any(n.endswith('_trip_ends.gpkg') for n in os.listdir(os.path.join(py, 'out')))
 
 
 def legacy_trip_ends(path):
