@@ -34,9 +34,31 @@ struct FindingRow {
   std::string kind, message, alternative;
 };
 
-std::vector<FindingRow> rows_of(const check::Report& report) {
+// The alternative a finding concerns, where the checker says it.
+template <typename F>
+std::string alternative_of(const F& f) {
+  if constexpr (requires { f.alternative; })
+    return f.alternative;
+  else
+    return {};
+}
+template <typename F>
+constexpr bool kNamesAlternative = requires(const F& f) { f.alternative; };
+
+// Every finding, none cut short, where the checker keeps them so.
+template <typename R>
+const std::vector<check::Finding>& every_finding(const R& r) {
+  if constexpr (requires { r.all; })
+    return r.all;
+  else
+    return r.findings;
+}
+template <typename R>
+constexpr bool kKeepsAll = requires(const R& r) { r.all; };
+
+std::vector<FindingRow> rows_of(const std::vector<check::Finding>& findings) {
   std::vector<FindingRow> out;
-  for (const check::Finding& f : report.findings) out.push_back({f.file, f.line, f.note, f.kind, f.message, ""});
+  for (const check::Finding& f : findings) out.push_back({f.file, f.line, f.note, f.kind, f.message, alternative_of(f)});
   return out;
 }
 
@@ -98,7 +120,7 @@ void keep_schools(const State& s, Kept& k) {
 class Collector : public RunObserver {
  public:
   void findings(const check::Report& report) override {
-    findings_ = rows_of(report);
+    findings_ = rows_of(report.findings);
     reported_ = true;
   }
   void alternative_started(const State&) override { current_ = std::make_unique<Kept>(); }
@@ -301,7 +323,7 @@ py::list check_in(const std::string& dir, const std::string& control) {
     SavedFloatingPoint saved;
     report = check::check_inputs(dir, control);
   }
-  return findings_list(rows_of(report));
+  return findings_list(rows_of(every_finding(report)));
 }
 
 // The input files of an alternative by kind, named as the run names them (the auto ownership
@@ -318,6 +340,8 @@ py::dict input_names(const std::string& area, const std::string& yralt) {
 }  // namespace
 
 void add_run(py::module_& m) {
+  m.attr("findings_uncapped") = kKeepsAll<check::Report>;
+  m.attr("findings_name_alternative") = kNamesAlternative<check::Finding>;
   m.def("input_names", &input_names, py::arg("area"), py::arg("yralt"),
         "The input files of the alternative AREA YRALT by kind, as the run names them.");
   m.def("run", &run_in, py::arg("cwd"), py::arg("args"),

@@ -199,6 +199,23 @@ def test_check_equals_the_command_line_check(binary, scratch):
     assert mirab65.check(EXAMPLE).empty
 
 
+@pytest.mark.skipif(not mirab65._core.findings_uncapped, reason='this checker cuts its findings short')
+def test_check_gives_every_finding_and_the_alternative(binary, scratch):
+    source = copy_region(EXAMPLE, os.path.join(scratch, 'source'))
+    path = os.path.join(source, 'ZDATA1B.35A')
+    lines = open(path, 'rb').read().split(b'\n')
+    for k in range(2, 12):  # a tab in ten records: more than the warnings shown of one kind
+        lines[k] = lines[k][:72] + b'\t' + lines[k][73:]
+    open(path, 'wb').write(b'\n'.join(lines))
+    findings = mirab65.check(source)
+    tabs = findings[findings.kind == 'tab']
+    assert list(tabs.line) == list(range(3, 13)) and (tabs.file == 'ZDATA1B.35A').all()
+    status, out, err = run_program(binary, source, '--check', 'RUN.CTL')
+    assert err.decode().count('ZDATA1B.35A:') < len(tabs)  # the command line shows a few of them
+    if mirab65._core.findings_name_alternative:
+        assert (tabs.alternative == 'XY_35A').all()
+
+
 def test_the_calling_threads_floating_point_mode_is_kept(scratch):
     tiny = np.array([1e-38], dtype=np.float32)
     assert (tiny / np.float32(100))[0] != 0  # subnormal results are kept here
