@@ -15,7 +15,7 @@ Runs the regional life-style trip generation model on every alternative of the
 run control file RUNCONTROL. Every file is read and written in the current
 directory, or in the one given with -C.
 
-Options (before RUNCONTROL; anything after it counts as a further argument):
+Options (they go before RUNCONTROL):
   -h, --help      show this help and exit
   --version       show the version and the features built in, and exit
   -C DIR          run in DIR as if started there: every file, RUNCONTROL
@@ -91,10 +91,12 @@ UsageError unknown(const std::string& arg) {
 std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
   Options o;
   size_t i = 0;
+  bool ended = false;  // "--" ended the options: every later argument is a name
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") {
       ++i;
+      ended = true;
       break;
     }
     if (!starts_with(a, "-")) break;  // the run control file name
@@ -153,6 +155,10 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
     if (!o.zones_layer.empty())
       return UsageError{"option --zones needs --export: the maps are written there (see 'mirab65 --help')"};
   }
+  // An option after the run control file name is a slip of order, not a further name for the
+  // legacy count, unless "--" made every later argument a name.
+  for (size_t k = i + 1; k < args.size() && !ended; ++k)
+    if (starts_with(args[k], "-")) return UsageError{"options go before RUNCONTROL: mirab65 [OPTIONS] RUNCONTROL"};
   o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return o;
 }

@@ -24,6 +24,7 @@
 #include "cli/cli.h"
 #include "export/comparison.h"
 #include "export/export.h"
+#include "export/legacy_files.h"
 #include "gis/gis.h"
 #include "export/manifest.h"
 #include "export/sha256.h"
@@ -305,6 +306,8 @@ class Extras {
         throw;
       }
     }
+    // The legacy files as the steps left them, before a later alternative of the area replaces them.
+    exports::keep_legacy_files(*directory_, s.dir, r.area, r.yralt, exports::legacy_output_names(s.alt, s.files));
     for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
     if (auto* c = control_entry()) {
       c->status = "completed";

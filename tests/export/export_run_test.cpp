@@ -673,6 +673,8 @@ TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
   for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("XY_35A_", 0) == 0) first.insert(name);
+    else if (name == "legacy")
+      for (const auto& folder : fs::directory_iterator(entry.path())) EXPECT_EQ(folder.path().filename(), "XY_35A");
     else if (name != "summary.html" && name != "manifest.json" && name != "changes_by_zone.csv" &&
              name != "input_changes_by_zone.csv")
       second.insert(name);

@@ -45,9 +45,11 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files under `dir` by their paths relative to it ("legacy/XY_35A/PRODS.XY"), folders left out.
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (!e.is_directory()) names.insert(fs::relative(e.path(), dir).generic_string());
   return names;
 }
 
