@@ -367,6 +367,7 @@ class Extras {
       }
     }
     manifest_.exit_status = status;
+    if (summary_.has_baseline) manifest_.baseline = exports::manifest_baseline(summary_.baseline);
     manifest_.alternatives.clear();
     for (size_t i = 0; i < summary_.control.size(); ++i) {
       const summary::ControlAlternative& c = summary_.control[i];

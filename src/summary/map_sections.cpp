@@ -69,12 +69,12 @@ std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResul
 
 // The map of a pair: the change of each internal zone's trip ends against the base.
 std::string change_map(const gis::Drawing& drawing, const AlternativeResults& a, const AlternativeResults& base,
-                       const std::string& base_shown) {
+                       const std::string& base_shown, const std::string& shown) {
   gis::ZoneMap m;
   std::map<int, std::string> tips;
   m.tips = &tips;
   m.diverging = true;
-  m.title = "Change of trip ends by zone, " + alternative_name(a) + " against " + base_shown +
+  m.title = "Change of trip ends by zone, " + shown + " against " + base_shown +
             " (productions and attractions, all purposes)";
   for (const ZoneResult& z : a.zones) {
     if (z.station || !drawing.paths.count(z.zone)) continue;
@@ -130,10 +130,11 @@ Section maps_section(const RunSummary& run) {
     const AlternativeResults* base = exports::base_of(p, run.alternatives, baseline);
     if (!base) continue;
     const std::string id = "maps-" + std::to_string(s.parts.size() + 1);
-    const std::string shown = (p.from_baseline ? "the baseline's " : "") + alternative_name(*base);
-    s.parts.push_back({id, alternative_name(run.alternatives[p.alternative]) + " against " + shown});
+    const std::string base_shown = base_label(run, *base, p.from_baseline);
+    const std::string shown = compared_label(run, run.alternatives[p.alternative]);
+    s.parts.push_back({id, shown + " against " + base_shown});
     s.body += "<figure id=\"" + id + "\">\n";
-    s.body += change_map(drawing, run.alternatives[p.alternative], *base, shown);
+    s.body += change_map(drawing, run.alternatives[p.alternative], *base, base_shown, shown);
     s.body += "</figure>\n";
   }
   return s;

@@ -369,9 +369,9 @@ def check_alternative(dom, index, directory, zones):
 
 def check_page(dom, page_html):
     expected = ['Productions and attractions by purpose, balanced',
-                'Change of productions by purpose against XY 35A (balanced)',
-                'Change of attractions by purpose against XY 35A (balanced)',
-                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A',
+                'Change of productions by purpose (balanced) against XY 35A (base)',
+                'Change of attractions by purpose (balanced) against XY 35A (base)',
+                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A (base)',
                 'Balance factors by purpose',
                 'Households by autos and workers, without children',
                 'Households by autos and workers, with children',
@@ -519,7 +519,7 @@ def main():
     zones = [int(control[2]), int(control[9])]
     base = check_alternative(dom, 0, first, zones[0])
     later = check_alternative(dom, 1, both, zones[1])
-    change = 'Productions by purpose (trip ends per day) and their change against XY 35A'
+    change = 'Productions by purpose (trip ends per day) and their change against XY 35A (base)'
     for k, purpose in enumerate(PURPOSES):
         diff = later[k] - base[k]
         percent = ('+' if diff > 0 else '') + '{:,.1f}'.format(100.0 * diff / base[k]) if base[k] else 'n/a'
