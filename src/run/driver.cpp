@@ -185,12 +185,15 @@ class Extras {
     std::future<Drawn> layer;
     const std::string layer_shown =
         options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
-    if (directory_ && !options_.zones_layer.empty() && gis::available())
-      layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field] {
+    if (directory_ && !options_.zones_layer.empty() && gis::available()) {
+      int region = 0;  // the internal zones of the run control file's alternatives: what the maps show
+      for (const Alternative& alt : control_alternatives(s.dir, control)) region = std::max(region, alt.ZONESI);
+      layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field, region] {
         auto read = std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
-        auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read));
+        auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read, region));
         return Drawn{std::move(read), std::move(drawing)};
       });
+    }
     if (options_.check) {
       // The checker reads only inputs, which no step writes, and scans the reference-zone files
       // itself rather than on a thread of its own: the run has the other core. The first
