@@ -150,7 +150,8 @@ std::string inputs_table(const RunSummary& run, const Pair& p, const Alternative
   for (int z = 1; z <= a.zonesi; ++z) add(v, figures(a, static_cast<size_t>(z)));
   const std::string base_name = base_label(run, base, p.from_baseline), name = compared_label(run, a);
   Table t("Inputs and trip ends of the internal zones: " + name + " against " + base_name);
-  t.heading({text_cell(""), divided(heading(base_name)), divided(heading(name)),
+  // The two sides' names wrap: a baseline's, with its run, is longer than its column of numbers.
+  t.heading({text_cell(""), divided(text_cell(base_name)), divided(text_cell(name)),
              heading("change"), heading("change (%)")});
   const std::pair<const char*, double ZoneFigures::*> rows[] = {
       {"households", &ZoneFigures::households}, {"persons", &ZoneFigures::persons},

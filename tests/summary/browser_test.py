@@ -532,6 +532,33 @@ def check_maps(dom, layer, alternatives, region):
                 ranges.append(r)
 
 
+def check_baseline_page(binary, browser, work, source, earlier):
+    """A run against the earlier run's export directory (--baseline): its page names the baseline
+    by its run and day and this run's alternatives as this run's, in the headings of its tables and
+    the titles of its charts, and none of its tables is wider than the page column for it."""
+    again = os.path.join(work, 'again')
+    shutil.copytree(os.path.join(source, 'examples', 'region'), again)
+    run = subprocess.run([binary, '--export', 'out', '--baseline', earlier, 'RUN.CTL'], cwd=again,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, check=False)
+    if not check(run.returncode == 0, 'the run with --baseline ended with status %d: %s' % (run.returncode, run.stderr)):
+        return
+    with open(os.path.join(earlier, 'manifest.json'), encoding='utf-8') as f:
+        manifest = json.load(f)
+    page = os.path.join(again, 'out', 'summary.html')
+    dom = Dom()
+    dom.feed(browse(browser, work, 'file://' + page, '--dump-dom'))
+    named = 'baseline XY 35A (run %s, %s)' % (manifest['run_id'], manifest['started'][:10])
+    same(dom.row('Alternatives and their bases', 'XY 40B (this run)')[:1], ['baseline XY 40B' + named[15:]],
+         'the base of XY 40B in the table of pairs')
+    caption = 'Productions by purpose (trip ends per day) and their change against ' + named
+    heads = dom.table(caption)['rows'][:1]
+    same(heads, [['', named, 'XY 35A (this run)']], 'the headings of "%s"' % caption)
+    check('Change of productions by purpose (balanced) against ' + named in [c['title'] for c in dom.charts],
+          'no chart titled against ' + named)
+    wide = overflowing_tables(browser, work, open(page, encoding='utf-8').read())
+    check(not wide, 'tables of the page with a baseline wider than the page column at 1280 pixels: %r' % wide)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -616,6 +643,7 @@ def main():
     check_screenshot(small)
     wide = overflowing_tables(browser, work, open(page, encoding='utf-8').read())
     check(not wide, 'tables wider than the page column at 1280 pixels: %r' % wide)
+    check_baseline_page(binary, browser, work, source, os.path.join(both, 'out'))
     check(os.path.getsize(shot) > 200000, 'the screenshot is nearly blank')
 
     if failures:
