@@ -30,12 +30,13 @@ std::vector<InputFileInfo> input_files(const State& s) {
 }
 
 void statistics(const State& s, AlternativeResults::Statistics& st) {
-  const DriverValues& r = s.run;
+  const PassValues& r = s.pass_values;
+  const StratValues& h = s.strat_values;
   const PassTables& t = s.pass;
   for (int k = 0; k <= 1; ++k)
     for (int a = 0; a <= 3; ++a) {
-      for (int w = 0; w < 3; ++w) st.households_by_workers[k][a][w] = whole(r.HHW(3 * a + w + 1, k), "a household cell");
-      for (int p = 0; p < 4; ++p) st.households_by_persons[k][a][p] = whole(r.HHP(4 * a + p + 1, k), "a household cell");
+      for (int w = 0; w < 3; ++w) st.households_by_workers[k][a][w] = whole(h.HHW(3 * a + w + 1, k), "a household cell");
+      for (int p = 0; p < 4; ++p) st.households_by_persons[k][a][p] = whole(h.HHP(4 * a + p + 1, k), "a household cell");
     }
   st.population = r.TOTPOP;
   st.population_without_children = t.TP0C;
@@ -53,7 +54,7 @@ void statistics(const State& s, AlternativeResults::Statistics& st) {
   st.industrial_employment = t.TEIND;
   st.commercial_employment = t.TECOM;
   st.service_employment = t.TESER;
-  st.public_school_enrollment = r.SCHENR;
+  st.public_school_enrollment = s.school_values.SCHENR;
   for (int type = 1; type <= 3; ++type) st.public_school_enrollment_by_type[static_cast<size_t>(type)] = s.school.TROLL(type);
   st.non_public_school_enrollment = r.TOTENR1;
   st.college_enrollment = r.TOTENR2;
