@@ -89,7 +89,7 @@ AlternativeResults collect(const State& s) {
 
   const BalanceTables& b = s.bal;
   r.zones.reserve(static_cast<size_t>(s.alt.ZONESA));
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     const size_t p = static_cast<size_t>(k);
     r.unbalanced_productions[p] = b.PTOT(k);
     r.unbalanced_attractions[p] = b.ATOT(k);
@@ -113,7 +113,7 @@ AlternativeResults collect(const State& s) {
       z.vehicles = static_cast<long long>(t.V0C(i)) + t.VWC(i);
       z.employment = t.ETOT(i);
     }
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= kPurposes; ++k) {
       z.productions[static_cast<size_t>(k)] = b.KPP(i, k);
       z.attractions[static_cast<size_t>(k)] = b.KAA(i, k);
     }

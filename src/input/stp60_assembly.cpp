@@ -13,8 +13,8 @@ namespace {
 void take_reference_zone(const Sums& c, int IREF, std::vector<WorkFiles::Seed>& seeds) {
   float total[4] = {0, 0, 0, 0};
   for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) total[k] += c.w(k, j);
-    for (int j = 1; j <= 16; ++j) total[2 + k] += c.p(k, j);
+    for (int j = 1; j <= kWorkerCells; ++j) total[k] += c.w(k, j);
+    for (int j = 1; j <= kPersonCells; ++j) total[2 + k] += c.p(k, j);
   }
   for (float& t : total)
     if (t == 0.0f) t = 1.0f;
@@ -26,10 +26,10 @@ void take_reference_zone(const Sums& c, int IREF, std::vector<WorkFiles::Seed>& 
     sum += tem;
     seed.tem[n++] = tem;
   };
-  for (int j = 1; j <= 12; ++j) put(c.w(0, j), total[0]);
-  for (int j = 1; j <= 12; ++j) put(c.w(1, j), total[1]);
-  for (int j = 1; j <= 16; ++j) put(c.p(0, j), total[2]);
-  for (int j = 1; j <= 16; ++j) put(c.p(1, j), total[3]);
+  for (int j = 1; j <= kWorkerCells; ++j) put(c.w(0, j), total[0]);
+  for (int j = 1; j <= kWorkerCells; ++j) put(c.w(1, j), total[1]);
+  for (int j = 1; j <= kPersonCells; ++j) put(c.p(0, j), total[2]);
+  for (int j = 1; j <= kPersonCells; ++j) put(c.p(1, j), total[3]);
   if (!(sum > 0.0f)) seeds.pop_back();
 }
 

@@ -14,6 +14,7 @@
 #include "base/table.h"
 #include "input/reference_counts.h"
 #include "model/reference_read.h"
+#include "model/strat_tables.h"
 #include "model/work_files.h"
 #include "record/input_file.h"
 #include "record/read.h"

@@ -51,7 +51,7 @@ TripTotals trip_totals(const BalanceTables& b) {
     t.home_based_attractions += b.TOTAI(k);
   }
   double TP = 0, TA = 0;
-  for (int k = 7; k <= 12; ++k) {
+  for (int k = 7; k <= kPurposes; ++k) {
     TP += b.ITOTP(k);
     TA += b.TOTAI(k);
   }
