@@ -19,20 +19,19 @@ std::vector<std::string> alternative_input_names(const std::string& area, const 
 
 namespace {
 
-std::vector<InputFileInfo> input_files(const State& s) {
+std::vector<InputFileInfo> input_files(const std::filesystem::path& dir, const std::string& area, const AltFiles& f) {
   std::vector<InputFileInfo> files;
-  for (const std::string& name : alternative_input_names(s.alt.AREA, s.files)) {
+  for (const std::string& name : alternative_input_names(area, f)) {
     std::error_code ec;
-    const auto bytes = std::filesystem::file_size(s.dir / platform::path_of(name), ec);
+    const auto bytes = std::filesystem::file_size(dir / platform::path_of(name), ec);
     if (!ec) files.push_back({name, bytes});
   }
   return files;
 }
 
-void statistics(const State& s, AlternativeResults::Statistics& st) {
-  const PassValues& r = s.pass_values;
-  const StratValues& h = s.strat_values;
-  const PassTables& t = s.pass;
+// The figures of the statistics page, from the values and tables it prints them from.
+void statistics(const StratValues& h, const PassTables& t, const PassValues& r, const SchoolTables& school,
+                const SchoolValues& sv, const BalanceTables& b, AlternativeResults::Statistics& st) {
   for (int k = 0; k <= 1; ++k)
     for (int a = 0; a <= 3; ++a) {
       for (int w = 0; w < 3; ++w) st.households_by_workers[k][a][w] = whole(h.HHW(3 * a + w + 1, k), "a household cell");
@@ -54,8 +53,8 @@ void statistics(const State& s, AlternativeResults::Statistics& st) {
   st.industrial_employment = t.TEIND;
   st.commercial_employment = t.TECOM;
   st.service_employment = t.TESER;
-  st.public_school_enrollment = s.school_values.SCHENR;
-  for (int type = 1; type <= 3; ++type) st.public_school_enrollment_by_type[static_cast<size_t>(type)] = s.school.TROLL(type);
+  st.public_school_enrollment = sv.SCHENR;
+  for (int type = 1; type <= 3; ++type) st.public_school_enrollment_by_type[static_cast<size_t>(type)] = school.TROLL(type);
   st.non_public_school_enrollment = r.TOTENR1;
   st.college_enrollment = r.TOTENR2;
   st.hotel_motel_units = t.THM;
@@ -64,7 +63,7 @@ void statistics(const State& s, AlternativeResults::Statistics& st) {
   st.population_per_household = statistics_ratio(pop, r.TOTHH);
   st.employment_per_population = statistics_ratio(emp, pop);
   st.service_to_total_employment = statistics_ratio(static_cast<float>(r.TOTSER), emp);
-  const TripTotals totals = trip_totals(s.bal);
+  const TripTotals totals = trip_totals(b);
   const int trips = whole(totals.productions, "the total productions");
   st.home_based_productions = whole(totals.home_based_productions, "the home-based productions");
   st.home_based_attractions = whole(totals.home_based_attractions, "the home-based attractions");
@@ -85,7 +84,7 @@ AlternativeResults collect(const State& s) {
   r.zonesa = s.alt.ZONESA;
   r.scenario = std::string(trim_right(s.SCEN));
   r.balattr = s.bal.BALATTR;
-  statistics(s, r.statistics);
+  statistics(s.strat_values, s.pass, s.pass_values, s.school, s.school_values, s.bal, r.statistics);
 
   const BalanceTables& b = s.bal;
   r.zones.reserve(static_cast<size_t>(s.alt.ZONESA));
@@ -127,7 +126,7 @@ AlternativeResults collect(const State& s) {
     r.statistics.internal_person_trips_per_household =
         static_cast<double>(r.statistics.internal_person_productions) / static_cast<double>(r.statistics.households);
   for (const SchoolTables::Error& e : s.school.ERRORS) r.school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
-  r.inputs = input_files(s);
+  r.inputs = input_files(s.dir, s.alt.AREA, s.files);
   return r;
 }
 
