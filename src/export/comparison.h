@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/manifest.h"
-#include "export/results.h"
+#include "results/results.h"
 #include "export/sha256.h"
 
 namespace mirab65::exports {

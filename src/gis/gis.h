@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/results.h"
+#include "results/results.h"
 
 namespace mirab65::gis {
 

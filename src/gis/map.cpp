@@ -148,7 +148,13 @@ MapClass* class_of(std::vector<MapClass>& classes, double v) {
 
 // A class's label from the values of its zones: one value, or the lowest and the highest, so
 // that no two classes share a value ("+" before increases on a map of changes).
-std::string gis_number(double v, bool diverging) { return (diverging && v > 0 ? "+" : "") + number(v); }
+// A value as the legend and titles show it ("+" before an increase on a map of changes); built in
+// steps for the g++ 12 warning named in ring_path.
+std::string gis_number(double v, bool diverging) {
+  std::string out = diverging && v > 0 ? "+" : "";
+  out += number(v);
+  return out;
+}
 
 std::string class_label(const MapClass& c, bool diverging) {
   if (!c.label.empty()) return c.label;

@@ -169,6 +169,22 @@ void enable_flush_to_zero() {
 #endif
 }
 
+unsigned floating_point_mode() {
+#ifdef MIRAB65_HAVE_SSE
+  return _mm_getcsr();
+#else
+  return 0;
+#endif
+}
+
+void restore_floating_point_mode(unsigned mode) {
+#ifdef MIRAB65_HAVE_SSE
+  _mm_setcsr(mode);
+#else
+  (void)mode;
+#endif
+}
+
 void prepare_memory() {
 #if defined(MIRAB65_HAVE_GLIBC_HEAP)
   constexpr size_t kPad = size_t{32} << 20;          // the heap grows by this much at a time

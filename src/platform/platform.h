@@ -67,5 +67,9 @@ bool release_fresh_block(void* p, size_t bytes);
 // Results too small to be normal single-precision numbers become zero (and such inputs are
 // taken as zero), as the model's arithmetic expects.
 void enable_flush_to_zero();
+// The calling thread's floating-point mode, to be put back where a run ends in a thread that goes
+// on (a program that embeds the run).
+unsigned floating_point_mode();
+void restore_floating_point_mode(unsigned mode);
 
 }  // namespace mirab65::platform

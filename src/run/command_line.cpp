@@ -12,7 +12,7 @@
 namespace mirab65 {
 
 int run_command_line(const std::vector<std::string>& args, const std::filesystem::path& cwd, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, RunObserver* observer) {
   const auto parsed = cli::parse(args);
   if (const auto* e = std::get_if<cli::UsageError>(&parsed)) {
     err << "mirab65: " << e->message << '\n';
@@ -59,6 +59,7 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
     options.zones_shown = o.zones_layer;
   }
   options.zone_field = o.zone_field;
+  options.observer = observer;
   return run(o.arguments, dir, out, err, options);
 }
 

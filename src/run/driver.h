@@ -9,6 +9,8 @@
 
 namespace mirab65 {
 
+class RunObserver;
+
 // What a run does beside the legacy steps; none of it changes the console, a legacy file or the
 // exit status of the run (but for `strict`, which asks for that).
 struct RunOptions {
@@ -23,6 +25,8 @@ struct RunOptions {
   // --strict: a run that completes with warnings of the checker or errors of a school step ends
   // with exit status 3 in place of 0.
   bool strict = false;
+  // Told of the run's named points (a program that embeds the run); null: none.
+  RunObserver* observer = nullptr;
 };
 
 // The whole run in `dir` with the command-line arguments `args` that name the run control file.
@@ -39,6 +43,6 @@ int check_only(const std::vector<std::string>& args, const std::filesystem::path
 // The program as the command line calls it from the directory `cwd`: the options, then the run.
 // Returns the exit status; 2 also for a command line it does not understand.
 int run_command_line(const std::vector<std::string>& args, const std::filesystem::path& cwd, std::ostream& out,
-                     std::ostream& err);
+                     std::ostream& err, RunObserver* observer = nullptr);
 
 }  // namespace mirab65

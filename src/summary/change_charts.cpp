@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -68,7 +69,7 @@ chart::BarChart purpose_chart(const std::string& id, const RunSummary& summary, 
   for (size_t m = 0; m < g.alternatives.size(); ++m) {
     const AlternativeResults& a = run[g.alternatives[m]];
     chart::Series series{compared_label(summary, a), {}, {}, alternative_fill(m)};
-    for (size_t k = 1; k <= 12; ++k)
+    for (size_t k = 1; k <= size_t{kPurposes}; ++k)
       series.values.push_back(productions ? percent(static_cast<double>(g.base->balanced_productions[k]),
                                                     static_cast<double>(a.balanced_productions[k]))
                                           : percent(static_cast<double>(g.base->balanced_attractions[k]),
@@ -96,23 +97,25 @@ std::string purpose_table(const RunSummary& summary, const Group& g, bool produc
   }
   t.heading(top);
   t.heading(names);
-  for (int k = 1; k <= 13; ++k) {
+  // A row of the trip ends of purposes first..last: one row per purpose, then all purposes.
+  auto sums_row = [&](Cell name, size_t first, size_t last, const char* kind) {
     auto total = [&](const AlternativeResults& a) {
       long long sum = 0;
-      for (size_t j = 1; j <= 12; ++j)
-        if (k == 13 || static_cast<int>(j) == k) sum += productions ? a.balanced_productions[j] : a.balanced_attractions[j];
+      for (size_t j = first; j <= last; ++j) sum += productions ? a.balanced_productions[j] : a.balanced_attractions[j];
       return static_cast<double>(sum);
     };
     const double base = total(*g.base);
-    std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), divided(number_cell(base))};
+    std::vector<Cell> cells{std::move(name), divided(number_cell(base))};
     for (size_t i : g.alternatives) {
       const double value = total(run[i]);
       cells.push_back(divided(number_cell(value)));
       cells.push_back(signed_number(value - base));
       cells.push_back(signed_number(percent(base, value), 1));
     }
-    t.row(cells, k == 13 ? "total" : "");
-  }
+    t.row(cells, kind);
+  };
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k) sums_row(purpose_cell(static_cast<int>(k)), k, k, "");
+  sums_row(text_cell("all purposes"), 1, kPurposes, "total");
   return t.html();
 }
 
@@ -125,7 +128,7 @@ ZoneFigures figures(const AlternativeResults& a, size_t zone) {
   ZoneFigures f;
   if (zone == 0 || zone > a.zones.size()) return f;
   const ZoneResult& z = a.zones[zone - 1];
-  for (size_t k = 1; k <= 12; ++k) {
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k) {
     f.productions += z.productions[k];
     f.attractions += z.attractions[k];
   }

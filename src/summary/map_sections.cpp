@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gis/gis.h"
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -25,25 +26,18 @@ std::string whole(double value) {
   return out;
 }
 
-// The purpose groups of the maps; airport trips go with the non-home-based ones.
-struct PurposeGroup {
-  const char* words;
-  std::vector<size_t> purposes;
-};
-const std::vector<PurposeGroup>& purpose_groups() {
-  static const std::vector<PurposeGroup> groups = {{"home-based work", {1}},
-                                                   {"other home-based", {2, 3, 4, 5, 6}},
-                                                   {"non-home-based", {7, 8, 9}},
-                                                   {"trucks", {10, 11, 12}}};
-  return groups;
+// The purpose groups the maps are drawn for, beside all purposes (kAll).
+constexpr int kAll = -1;
+std::string group_words(int group) {
+  return group == kAll ? "all purposes" : std::string(kPurposeGroupWords[static_cast<size_t>(group)]);
 }
 
-// A zone's trips of the purposes of `group`, or of all purposes (null).
-double trips(const ZoneResult& z, bool productions, const PurposeGroup* group = nullptr) {
+// A zone's trips of the purposes of `group`, or of all purposes.
+double trips(const ZoneResult& z, bool productions, int group = kAll) {
   double sum = 0;
-  for (size_t k = 1; k <= 12; ++k)
-    if (!group || std::find(group->purposes.begin(), group->purposes.end(), k) != group->purposes.end())
-      sum += productions ? z.productions[k] : z.attractions[k];
+  for (int k = 1; k <= kPurposes; ++k)
+    if (group == kAll || purpose_group(k) == static_cast<PurposeGroup>(group))
+      sum += productions ? z.productions[static_cast<size_t>(k)] : z.attractions[static_cast<size_t>(k)];
   return sum;
 }
 
@@ -85,13 +79,13 @@ std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResul
     maps[what].blank = blank;
     maps[what].tips = &tips;
   }
-  for (const PurposeGroup& g : purpose_groups())
+  for (int g = 0; g < kPurposeGroups; ++g)
     for (int what = 0; what < 2; ++what) {
       gis::ZoneMap m;
-      m.title = std::string(names[what]) + " by zone, " + alternative_name(a) + " (" + g.words + ", balanced)";
+      m.title = std::string(names[what]) + " by zone, " + alternative_name(a) + " (" + group_words(g) + ", balanced)";
       m.blank = blank;
       for (const ZoneResult& z : a.zones)
-        if (!z.station && drawing.paths.count(z.zone)) m.values[z.zone] = trips(z, what == 0, &g);
+        if (!z.station && drawing.paths.count(z.zone)) m.values[z.zone] = trips(z, what == 0, g);
       groups.push_back(std::move(m));
     }
   for (const ZoneResult& z : a.zones) {
@@ -105,15 +99,15 @@ std::string alternative_maps(const gis::Drawing& drawing, const AlternativeResul
          folded("Productions and attractions of " + alternative_name(a) + " by purpose group", maps_of(drawing, groups));
 }
 
-// The map of a pair: the change of each internal zone's trip ends (of `group`, or all purposes)
-// against the base.
+// The map of a pair: the change of each internal zone's trip ends (of `group`, or of all
+// purposes) against the base.
 gis::ZoneMap change_map(const gis::Drawing& drawing, const AlternativeResults& a, const AlternativeResults& base,
-                        const std::string& base_shown, const std::string& shown, const PurposeGroup* group) {
+                        const std::string& base_shown, const std::string& shown, int group) {
   gis::ZoneMap m;
   m.diverging = true;
   m.blank = "not an internal zone of " + alternative_name(a);
   m.title = "Change of trip ends by zone, " + shown + " against " + base_shown + " (productions and attractions, " +
-            (group ? group->words : "all purposes") + ")";
+            group_words(group) + ")";
   for (const ZoneResult& z : a.zones) {
     if (z.station || !drawing.paths.count(z.zone)) continue;
     const bool in_base = static_cast<size_t>(z.zone) <= base.zones.size() && !base.zones[static_cast<size_t>(z.zone) - 1].station;
@@ -130,7 +124,7 @@ gis::ZoneMap change_map(const gis::Drawing& drawing, const AlternativeResults& a
 std::string pair_maps(const gis::Drawing& drawing, const AlternativeResults& a, const AlternativeResults& base,
                       const std::string& base_shown, const std::string& shown) {
   std::map<int, std::string> tips;
-  gis::ZoneMap all = change_map(drawing, a, base, base_shown, shown, nullptr);
+  gis::ZoneMap all = change_map(drawing, a, base, base_shown, shown, kAll);
   for (const auto& [zone, change] : all.values) {
     const ZoneResult& z = a.zones[static_cast<size_t>(zone) - 1];
     const double now = trips(z, true) + trips(z, false);
@@ -139,7 +133,7 @@ std::string pair_maps(const gis::Drawing& drawing, const AlternativeResults& a, 
   }
   all.tips = &tips;
   std::vector<gis::ZoneMap> groups;
-  for (const PurposeGroup& g : purpose_groups()) groups.push_back(change_map(drawing, a, base, base_shown, shown, &g));
+  for (int g = 0; g < kPurposeGroups; ++g) groups.push_back(change_map(drawing, a, base, base_shown, shown, g));
   return gis::map_svg(drawing, all) +
          folded("Change of trip ends of " + shown + " by purpose group", maps_of(drawing, groups));
 }

@@ -154,8 +154,8 @@ TEST(CommandLine, AbsoluteDirectoryRunsTheSameAsARunInside) {
   EXPECT_TRUE(files_of(elsewhere).empty());
 }
 
-TEST(CommandLine, ReadmeShowsTheHelpAsItIs) {
-  // The README quotes the whole of --help as an indented block.
+TEST(CommandLine, GuideShowsTheHelpAsItIs) {
+  // The user guide quotes the whole of --help as an indented block.
   std::string quoted;
   const std::string help = cli::help_text();
   for (size_t pos = 0; pos < help.size();) {
@@ -164,9 +164,9 @@ TEST(CommandLine, ReadmeShowsTheHelpAsItIs) {
     quoted += (line.empty() ? "" : "    " + line) + "\n";
     pos = nl + 1;
   }
-  std::ifstream in(fs::path(MIRAB65_SOURCE_DIR) / "README.md", std::ios::binary);
-  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(readme.find(quoted), std::string::npos) << "README.md lacks this --help text:\n" << help;
+  std::ifstream in(fs::path(MIRAB65_SOURCE_DIR) / "docs" / "guide.md", std::ios::binary);
+  const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(guide.find(quoted), std::string::npos) << "docs/guide.md lacks this --help text:\n" << help;
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndItsFeatures) {

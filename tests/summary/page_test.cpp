@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
 #include "chart/chart.h"
+#include "model/purposes.h"
 #include "summary/summary.h"
 
 namespace mirab65::summary {
@@ -251,6 +254,31 @@ RunSummary run_of(std::vector<AlternativeResults> alternatives) {
 }
 
 // ---- tests ----------------------------------------------------------------------------------
+
+// CIELAB lightness of "#rrggbb".
+double lightness(const std::string& color) {
+  auto linear = [&](int at) {
+    double v = std::stoi(color.substr(at, 2), nullptr, 16) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  double y = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
+  return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
+}
+
+TEST(PurposeColor, DistinctColoursNeighboursApartInGreyAndGreyForAnyOtherNumber) {
+  std::set<std::string> seen;
+  for (int p = 1; p <= kPurposes; ++p) {
+    std::string c = purpose_color(p);
+    ASSERT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
+    seen.insert(c);
+    if (p > 1) {
+      EXPECT_GE(std::fabs(lightness(c) - lightness(purpose_color(p - 1))), 20) << "purposes " << p - 1 << ", " << p;
+    }
+  }
+  EXPECT_EQ(seen.size(), size_t{kPurposes});
+  EXPECT_EQ(seen.count(purpose_color(0)), 0u);
+  EXPECT_EQ(purpose_color(0), purpose_color(kPurposes + 1));
+}
 
 TEST(SummaryPage, WellFormedSelfContainedAndEveryTextEscaped) {
   RunSummary run = run_of({alternative("XY", "35A", 12, 1)});
