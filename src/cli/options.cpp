@@ -30,7 +30,8 @@ Options (they go before RUNCONTROL):
                   when the input checker warned (notes do not count) or a
                   school step listed errors in its error file
   --export DIR    also write, for every alternative, CSV, OMX and JSON files
-                  for today's tools, and summary.html, a page of charts of
+                  for today's tools and a copy of its legacy files (in
+                  legacy/AREA_YRALT/), and summary.html, a page of charts of
                   the run, into DIR (made when missing)
   --baseline BDIR with --export: compare every alternative, zone by zone, with
                   the alternative of the same area and year/alternative code
