@@ -8,7 +8,11 @@ summary.html in Chromium, takes a screenshot and the rendered DOM, and checks th
 there with its numbers (against the statistics page of the report file GENXY.OUT and the files
 PRODS.XY, ATTRS.XY and PBSCH.XY of each alternative), that nothing is drawn outside the page's
 column at 1280 pixels, that no table is wider than the page's column there (its numbers would be
-out of view), and that the page loads nothing: no element or style names another
+out of view), that the maps (drawn on the example's zone layer with a zone of no internal zone of
+the region far off and a feature without a zone added) cover the region's zones alone, each fill
+in the legend and no value in two classes, that a run against the first run's export directory
+(--baseline) names both sides in its headings and titles with no table too wide, and that the
+page loads nothing: no element or style names another
 resource, and Chromium's network log holds no request of the page (a probe page that does fetch
 shows that the log would hold one). The screenshot stays in WORK_DIR/summary-page.png.
 
