@@ -10,7 +10,8 @@ byte to what the run left in its working directory, the first's equal to those o
 alone (the report's clock lines aside), which the second's replaced in the working directory;
 that the working directory's files are those of the run without --export; that manifest.json
 lists every one once with its size and SHA-256; and that the alternative that stops leaves none,
-nor any of the earlier run's.
+nor any of the earlier run's, nor a temporary file a killed run left, while a file of the user's
+in a legacy folder stays.
 
 Exit status 0 when every check passes, 1 when one fails."""
 import hashlib
@@ -22,6 +23,7 @@ import sys
 
 NAMES = ['PRODS.XY', 'ATTRS.XY', 'PBSCH.XY', 'A1DECK.XY', 'GENXY.OUT', 'SCHOOLXY.ERR', 'hhcellsXY.txt']
 
+USER_FILE = 'my notes.txt'
 failures = []
 
 
@@ -75,7 +77,7 @@ def check_manifest(out):
         path = entry['path']
         check(path not in listed, 'manifest.json lists %s twice' % path)
         listed[path] = entry
-    on_disk = {p for p in files_under(out) if p.startswith('legacy/')}
+    on_disk = {p for p in files_under(out) if p.startswith('legacy/') and not p.endswith('/' + USER_FILE)}
     legacy = {p for p in listed if p.startswith('legacy/')}
     check(on_disk == legacy, 'legacy files on disk %r, listed %r' % (sorted(on_disk), sorted(legacy)))
     for path in legacy & on_disk:
@@ -136,13 +138,20 @@ def main():
     check(read(os.path.join(out, 'legacy', 'XY_35A', 'PRODS.XY')) != read(os.path.join(out, 'legacy', 'XY_40B', 'PRODS.XY')),
           'XY 35A and XY 40B kept the same PRODS.XY: the example\'s alternatives differ')
 
-    # The rerun whose second alternative stops: none of its files, neither new nor the earlier run's.
+    # The rerun whose second alternative stops: none of its files, neither new nor the earlier run's
+    # nor the part of one that a killed run left; a file of the user's in a legacy folder stays.
     os.remove(os.path.join(stopped, 'SCHOOL.40B'))
+    legacy = os.path.join(stopped, 'out', 'legacy')
+    with open(os.path.join(legacy, 'XY_40B', '.mirab65-tmp-20270101T000000Z-0-PRODS.XY'), 'wb') as f:
+        f.write(b'part of a file')
+    with open(os.path.join(legacy, 'XY_35A', USER_FILE), 'wb') as f:
+        f.write(b'kept by hand')
     r = run(binary, stopped, '--export', 'out', 'RUN.CTL')
     check(r.returncode == 2, 'the run without SCHOOL.40B ended with status %d, not 2' % r.returncode)
     folders = check_manifest(os.path.join(stopped, 'out'))
     check(folders == {'XY_35A': set(NAMES)}, 'after XY 40B stopped, the legacy folders hold %r' % folders)
-    check(not os.path.exists(os.path.join(stopped, 'out', 'legacy', 'XY_40B')), 'the folder of XY 40B stays')
+    check(not os.path.exists(os.path.join(legacy, 'XY_40B')), 'the folder of XY 40B stays')
+    check(read(os.path.join(legacy, 'XY_35A', USER_FILE)) == b'kept by hand', 'the user\'s file in a legacy folder changed')
 
     if failures:
         for f in failures:
