@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
 #include "chart/chart.h"
+#include "gis/gis.h"
 #include "model/purposes.h"
 #include "summary/summary.h"
 
@@ -500,6 +502,58 @@ TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
   against.baseline.run_id = against.baseline.started = "";
   Page unknown(against);
   EXPECT_TRUE(unknown.has_text("a", "Against baseline AB 30A (earlier, run not known: no manifest)"));
+}
+
+// The maps over a layer held in memory: the region's zones alone, the layer's other zone and its
+// features without a zone said in words; every alternative's maps of all purposes and of each
+// purpose group, and every pair's; a zone that is no internal zone of an alternative grey, and
+// that grey in the legend.
+TEST(SummaryPage, MapsOfTheRegionsZonesByPurposeGroupWithTheRestSaidInWords) {
+  auto layer = std::make_shared<gis::ZoneLayer>();
+  layer->shown = "zones.geojson";
+  layer->field = "zone";
+  for (int zone : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99})
+    layer->zones[zone] = {{{{zone * 1.0, 0}, {zone + 1.0, 0}, {zone + 1.0, 1}, {zone * 1.0, 1}, {zone * 1.0, 0}}}};
+  layer->without_zone = 2;
+  RunSummary run = run_of({alternative("XY", "35A", 12, 1), alternative("XY", "40B", 14, 2)});
+  run.layer = layer;
+  const Page p(run);
+  EXPECT_TRUE(p.has_text("p", "Zones of the layer that are no internal zone of the region (zones 1 to 14), not drawn "
+                              "and outside the maps' extent: 99 (1 zone, 1 polygon)."));
+  EXPECT_TRUE(p.has_text("p", "2 features of the layer have no zone number: not drawn."));
+  size_t defined = 0;
+  for (const Element* path : p.all("path")) {
+    if (path->attr("id").rfind("zs", 0) != 0) continue;
+    ++defined;
+    EXPECT_NE(path->attr("id"), "zs99");
+  }
+  EXPECT_EQ(defined, 14u);
+  std::vector<std::string> titles;
+  for (const Element* svg : p.all("svg")) {
+    if (svg->attr("class") != "chart map") continue;
+    titles.push_back(svg->attr("aria-label"));
+    std::set<std::string> grey;
+    size_t zones = 0;
+    for (const Element* use : p.all("use"))
+      if (p.inside(*use, *svg)) {
+        ++zones;
+        if (use->attr("fill") == "#e0e0e0") grey.insert(use->attr("data-zone"));
+      }
+    EXPECT_EQ(zones, 14u) << titles.back();
+    const bool first = titles.back().find("by zone, XY 35A") != std::string::npos;
+    const std::set<std::string> stations = first ? std::set<std::string>{"13", "14"} : std::set<std::string>();
+    EXPECT_EQ(grey, stations) << titles.back();
+    bool keyed = false;
+    for (const Element* text : p.all("text"))
+      keyed = keyed || (p.inside(*text, *svg) && text->text == "not an internal zone of XY 35A");
+    EXPECT_EQ(keyed, first) << titles.back();
+  }
+  EXPECT_EQ(titles.size(), 2u * 11u + 5u);
+  for (const char* title : {"Productions by zone, XY 35A (home-based work, balanced)",
+                            "Attractions by zone, XY 40B (trucks, balanced)",
+                            "Change of trip ends by zone, XY 40B against XY 35A (base) (productions and attractions, "
+                            "non-home-based)"})
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
 }
 
 TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd) {
