@@ -23,6 +23,7 @@ LAYERS = {
     'tripgen': (3, 'model steps'),
     'balance': (3, 'model steps'),
     'reports': (3, 'model steps'),
+    'results': (3, 'what the steps leave'),
     'omx': (4, 'beside the run'),
     'chart': (4, 'beside the run'),
     'cli': (4, 'beside the run'),

@@ -111,7 +111,7 @@ void keep_schools(const State& s, Kept& k) {
   k.zone1 = s.alt.ZONE1;
   for (int zone = 1; zone <= s.alt.ZONESI; ++zone) {
     std::array<long long, 8> row{};
-    for (int p = 1; p <= 8; ++p) row[static_cast<size_t>(p - 1)] = zero_auto_trips(s.run.ZAP(s.alt.ZONE1 + zone - 1, p));
+    for (int p = 1; p <= 8; ++p) row[static_cast<size_t>(p - 1)] = zero_auto_trips(s.pass_values.ZAP(s.alt.ZONE1 + zone - 1, p));
     k.zero_auto.push_back(row);
   }
 }

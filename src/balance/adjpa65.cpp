@@ -29,12 +29,10 @@ int read_balattr(InputFile& profile) {
 }
 
 // Sums over the internal zones and the balance factors of every purpose.
-void balance_factors(State& s) {
-  BalanceTables& b = s.bal;
-  const PassTables& t = s.pass;
-  for (int p = 1; p <= 12; ++p) {
+void balance_factors(int ZONESI, const PassTables& t, BalanceTables& b, LineSink& con) {
+  for (int p = 1; p <= kPurposes; ++p) {
     double suna = 0, genx = 0, geny = 0;
-    for (int z = 1; z <= s.alt.ZONESI; ++z) {
+    for (int z = 1; z <= ZONESI; ++z) {
       suna += t.UNA(z, p);
       genx += t.GENA(z, p);
       geny += t.GENP(z, p);
@@ -58,16 +56,16 @@ void balance_factors(State& s) {
     b.BALF(4) = t.TOTA(4) / t.TOTP(4);
   } else {
     b.BALF(4) = 1.0;
-    s.con.say({"** ERROR -- SCHOOL FACTOR=1 *******"});
+    con.say({"** ERROR -- SCHOOL FACTOR=1 *******"});
   }
   if (t.TOTP(5) > 0.001) {
     b.BALF(5) = t.TOTA(5) / t.TOTP(5);
   } else {
     b.BALF(5) = 1.0;
-    s.con.say({"** ERROR -- College/Univ FACTOR=1 *******"});
+    con.say({"** ERROR -- College/Univ FACTOR=1 *******"});
   }
-  s.con.say({"balattr=", b.BALATTR});
-  s.con.say();
+  con.say({"balattr=", b.BALATTR});
+  con.say();
   if (b.BALATTR == 0)
     for (int p : {1, 2, 3, 6, 9, 10, 11, 12}) b.BALF(p) = 1.0;
 }
@@ -80,13 +78,13 @@ void balance_factors(State& s) {
 // The whole trip ends of the zone in hand, by purpose 1-12: what its records of the production
 // and attraction files and its listing line hold.
 struct ZoneEnds {
-  Table<int, 1> IPRO{"IPRO", {{{1, 12}}}};  // balanced productions
-  Table<int, 1> IATT{"IATT", {{{1, 12}}}};  // balanced attractions
+  Table<int, 1> IPRO{"IPRO", {{{1, kPurposes}}}};  // balanced productions
+  Table<int, 1> IATT{"IATT", {{{1, kPurposes}}}};  // balanced attractions
 };
 
 // External stations pass through unscaled, truncated, and count in the unbalanced totals.
 void station_trip_ends(BalanceTables& b, const PassTables& t, int i, ZoneEnds& e) {
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     try {
       e.IPRO(k) = whole(t.PX(i, k), "a station production");
       e.IATT(k) = whole(t.AX(i, k), "a station attraction");
@@ -100,10 +98,8 @@ void station_trip_ends(BalanceTables& b, const PassTables& t, int i, ZoneEnds& e
 
 // An internal zone's trip ends, scaled by the balance factors, with the special generator trips
 // added after scaling; a negative one ends the run.
-void internal_trip_ends(State& s, int i, ZoneEnds& e) {
-  BalanceTables& b = s.bal;
-  const PassTables& t = s.pass;
-  for (int k = 1; k <= 12; ++k) {
+void internal_trip_ends(const BalanceTables& b, const PassTables& t, int i, ZoneEnds& e, LineSink& con) {
+  for (int k = 1; k <= kPurposes; ++k) {
     try {
       const double px = t.PX(i, k), ax = t.AX(i, k), gena = t.GENA(i, k);
       switch (k) {
@@ -131,13 +127,13 @@ void internal_trip_ends(State& s, int i, ZoneEnds& e) {
       trip_end_error(i, k, d);
     }
   }
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     if (e.IPRO(k) < 0) {
-      s.con.write(kNegativeProductions, {i, k});
+      con.write(kNegativeProductions, {i, k});
       throw FatalStop{};
     }
     if (e.IATT(k) < 0) {
-      s.con.write(kNegativeAttractions, {i, k});
+      con.write(kNegativeAttractions, {i, k});
       throw FatalStop{};
     }
   }
@@ -162,28 +158,28 @@ void hold_production(WorkFiles& work, int zone, int hbsch) {
 
 // Every zone in order: its whole trip ends, its records of both files, its line of the production
 // listing, and the totals.
-void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& report) {
-  BalanceTables& b = s.bal;
+void balance_zones(const Alternative& alt, const PassTables& t, OutputFile& attrs, OutputFile& prods, LineSink& report,
+                   BalanceTables& b, WorkFiles& work, LineSink& con) {
   ZoneEnds e;
-  for (int i = 1; i <= s.alt.ZONESA; ++i) {
-    if (i > s.alt.ZONESI) station_trip_ends(b, s.pass, i, e);
-    else internal_trip_ends(s, i, e);
+  for (int i = 1; i <= alt.ZONESA; ++i) {
+    if (i > alt.ZONESI) station_trip_ends(b, t, i, e);
+    else internal_trip_ends(b, t, i, e, con);
     // The zone's rows, their subscript checked once; the purposes 1-12 are every cell of a row.
     int* kaa = b.KAA.slab(i);
     int* kpp = b.KPP.slab(i);
     const int* iatt = e.IATT.data();
     const int* ipro = e.IPRO.data();
-    for (size_t k = 0; k < 12; ++k) {
+    for (size_t k = 0; k < size_t{kPurposes}; ++k) {
       kaa[k] = iatt[k];
       kpp[k] = ipro[k];
     }
     write_zone(attrs, "GA", i, e.IATT);
     write_zone(prods, "GP", i, e.IPRO);
-    hold_production(s.work, i, e.IPRO(4));
+    hold_production(work, i, e.IPRO(4));
     write_zone_2(attrs, "GA", i, e.IATT);
     write_zone_2(prods, "GP", i, e.IPRO);
-    int line[13];
-    for (int k = 1; k <= 12; ++k) {
+    int line[kPurposeSlots];
+    for (int k = 1; k <= kPurposes; ++k) {
       add_int(b.ITOTP(k), e.IPRO(k), "ITOTP");
       add_int(b.ITOTA(k), e.IATT(k), "ITOTA");
       line[k] = e.IPRO(k);
@@ -197,9 +193,9 @@ void balance_zones(State& s, OutputFile& attrs, OutputFile& prods, LineSink& rep
 void list_attractions(const BalanceTables& b, int zones, LineSink& report) {
   for (int i = 1; i <= zones; ++i) {
     if (i % 50 == 1) attraction_heading(report);
-    int line[13];
+    int line[kPurposeSlots];
     const int* kaa = b.KAA.slab(i);
-    for (size_t k = 1; k <= 12; ++k) line[k] = kaa[k - 1];
+    for (size_t k = 1; k <= size_t{kPurposes}; ++k) line[k] = kaa[k - 1];
     zone_line(report, i, line);
   }
 }
@@ -216,11 +212,11 @@ void ADJPA65(State& s, LineSink& report) {
   s.work.productions.clear();
   s.work.productions_held = true;
 
-  balance_factors(s);
-  balance_zones(s, attrs, prods, report);
+  balance_factors(s.alt.ZONESI, s.pass, s.bal, s.con);
+  balance_zones(s.alt, s.pass, attrs, prods, report, s.bal, s.work, s.con);
   production_summary(s.bal, s.pass, report);
   list_attractions(s.bal, s.alt.ZONESA, report);
-  for (int k = 1; k <= 12; ++k) s.bal.TOTAI(k) = s.bal.ITOTA(k);
+  for (int k = 1; k <= kPurposes; ++k) s.bal.TOTAI(k) = s.bal.ITOTA(k);
   attraction_summary(s.bal, report);
   attrs.close();
   prods.close();

@@ -116,9 +116,19 @@ class FirstSlots {
   std::unordered_map<int, int> other_;
 };
 
+// What the school step reads: the area types and the regional school rate of the alternative,
+// its internal zones, and the name of its error file for the console's message.
+struct SchoolInputs {
+  const ZoneTables& zones;
+  const RateTables& rates;
+  int ZONESI;
+  const std::string& FSCHERR;
+};
+
 class SchoolStep {
  public:
-  SchoolStep(State& s, OutputFile& err) : s_(s), sc_(s.school), err_(err) {}
+  SchoolStep(const SchoolInputs& in, SchoolTables& sc, SchoolValues& values, OutputFile& err, LineSink& con)
+      : in_(in), sc_(sc), values_(values), err_(err), con_(con) {}
 
   void run(InputFile& school, Productions& prods, OutputFile& trips) {
     clear();
@@ -127,8 +137,8 @@ class SchoolStep {
     prods.rewind();
     distribute(prods, trips);
     if (failed_) {
-      s_.con.say({"ABNORMAL STOP"});
-      s_.con.say({"ERRORS LISTED IN ", file_name(s_.files.FSCHERR), " - CORRECT AND RERUN"});
+      con_.say({"ABNORMAL STOP"});
+      con_.say({"ERRORS LISTED IN ", file_name(in_.FSCHERR), " - CORRECT AND RERUN"});
     }
     err_.say({" **** used SCHOOL65 routine with larger arrays"});
     trips.close();
@@ -149,7 +159,7 @@ class SchoolStep {
     sc_.TROLL.fill(0);
     sc_.TRIPS.clear();
     sc_.ERRORS.clear();
-    s_.run.SCHENR = 0;
+    values_.SCHENR = 0;
     no_school_.fill(0);
     failed_ = false;
     for (SlotIndex& x : index_) x = SlotIndex{};
@@ -168,7 +178,7 @@ class SchoolStep {
 
   // Both the console and the error file.
   void report(const FreeLine& line, int zone, int school) {
-    s_.con.say(line);
+    con_.say(line);
     err_.say(line);
     keep(format_free(line), zone, school);
   }
@@ -189,11 +199,11 @@ class SchoolStep {
         TPSTUD[t] = rec.f(6 + t);
       }
       school.for_record([&] {
-        const int a = s_.zones.AT(rec.i(0));
+        const int a = in_.zones.AT(rec.i(0));
         for (int t = 1; t <= 3; ++t)
-          if (TPSTUD[t] <= 0.01f) TPSTUD[t] = s_.rates.ARATE(4, 5, a);  // the regional rate
+          if (TPSTUD[t] <= 0.01f) TPSTUD[t] = in_.rates.ARATE(4, 5, a);  // the regional rate
         for (int t = 1; t <= 3; ++t) add_int(sc_.TROLL(t), ROLL[t], "TROLL");
-        add_int(s_.run.SCHENR, static_cast<long long>(ROLL[1]) + ROLL[2] + ROLL[3], "SCHENR");
+        add_int(values_.SCHENR, static_cast<long long>(ROLL[1]) + ROLL[2] + ROLL[3], "SCHENR");
         for (int t = 1; t <= 3; ++t) ROLL[t] = whole(static_cast<float>(ROLL[t]) * TPSTUD[t], "a school's trips");
       });
 
@@ -310,7 +320,7 @@ class SchoolStep {
     index_assigned_zones();
     Production p{};
     while (prods.next(p)) {
-      if (p.zone > s_.alt.ZONESI) break;  // the first external station
+      if (p.zone > in_.ZONESI) break;  // the first external station
       // The zone's public school trips and school zone by type, where computed.
       bool computed[4] = {false, false, false, false};
       float P[4] = {0, 0, 0, 0};
@@ -326,7 +336,7 @@ class SchoolStep {
         } else if (sc_.SCHTOT(t, s) == 0) {
           report({"TOTAL PRODUCTIONS FOR SCHOOL TAZ ", short_item(taz), " = 0"}, p.zone, taz);
           sc_.SCHTOT(t, s) = 100;
-          s_.con.write(kAssignedElsewhere, {taz, t});
+          con_.write(kAssignedElsewhere, {taz, t});
           err_.write(kAssignedElsewhere, {taz, t});
           keep(assigned_elsewhere(taz, t), p.zone, taz);
         } else {
@@ -349,9 +359,11 @@ class SchoolStep {
     }
   }
 
-  State& s_;
+  const SchoolInputs& in_;
   SchoolTables& sc_;
+  SchoolValues& values_;
   OutputFile& err_;
+  LineSink& con_;
   Table<char, 2> no_school_{"DESG", {{{1, MAXZONES}, {1, 3}}}};
   SlotIndex index_[4];
   FirstSlots first_slot_[4];
@@ -368,7 +380,8 @@ void SCHOOL65(State& s) {
   OutputFile trips(s.dir, file_name(s.files.FPBSCH));
   OutputFile err(s.dir, file_name(s.files.FSCHERR));
   Productions prods(prods_file, s.work);
-  SchoolStep(s, err).run(school, prods, trips);
+  const SchoolInputs in{s.zones, s.rates, s.alt.ZONESI, s.files.FSCHERR};
+  SchoolStep(in, s.school, s.school_values, err, s.con).run(school, prods, trips);
   s.work.productions_held = false;
   s.work.productions.clear();
 }

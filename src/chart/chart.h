@@ -31,11 +31,6 @@ std::string format_number(double value, int decimals);
 // characters and broken UTF-8 replaced).
 std::string escape(std::string_view text);
 
-// The colour of trip purpose 1-12 ("#rrggbb"), the same in every chart of the page; grey for any
-// other number. Chosen so that neighbouring purposes stay apart for the common colour-vision
-// deficiencies and in print.
-std::string purpose_color(int purpose);
-
 // A conservative estimate of the width of `text` in a sans-serif font of `font_size` (wide fonts
 // such as DejaVu Sans included).
 double text_width(std::string_view text, double font_size, bool bold = false);

@@ -30,7 +30,8 @@ struct UsageError {
 };
 
 // Arguments that begin with "-" before the first other argument are options; "--" ends them.
-// Everything from the first other argument on is left as it is, whatever it begins with.
+// The arguments from the first other one on are left for the legacy count, save that one after
+// it beginning with "-" is a usage error (options go before the name), unless "--" came first.
 std::variant<Options, UsageError> parse(const std::vector<std::string>& args);
 
 // The text of --help, ending with a line feed.

@@ -15,7 +15,7 @@ Runs the regional life-style trip generation model on every alternative of the
 run control file RUNCONTROL. Every file is read and written in the current
 directory, or in the one given with -C.
 
-Options (before RUNCONTROL; anything after it counts as a further argument):
+Options (they go before RUNCONTROL):
   -h, --help      show this help and exit
   --version       show the version and the features built in, and exit
   -C DIR          run in DIR as if started there: every file, RUNCONTROL
@@ -30,7 +30,8 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   when the input checker warned (notes do not count) or a
                   school step listed errors in its error file
   --export DIR    also write, for every alternative, CSV, OMX and JSON files
-                  for today's tools, and summary.html, a page of charts of
+                  for today's tools and a copy of its legacy files (in
+                  legacy/AREA_YRALT/), and summary.html, a page of charts of
                   the run, into DIR (made when missing)
   --baseline BDIR with --export: compare every alternative, zone by zone, with
                   the alternative of the same area and year/alternative code
@@ -91,10 +92,12 @@ UsageError unknown(const std::string& arg) {
 std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
   Options o;
   size_t i = 0;
+  bool ended = false;  // "--" ended the options: every later argument is a name
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") {
       ++i;
+      ended = true;
       break;
     }
     if (!starts_with(a, "-")) break;  // the run control file name
@@ -153,6 +156,10 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
     if (!o.zones_layer.empty())
       return UsageError{"option --zones needs --export: the maps are written there (see 'mirab65 --help')"};
   }
+  // An option after the run control file name is a slip of order, not a further name for the
+  // legacy count, unless "--" made every later argument a name.
+  for (size_t k = i + 1; k < args.size() && !ended; ++k)
+    if (starts_with(args[k], "-")) return UsageError{"options go before RUNCONTROL: mirab65 [OPTIONS] RUNCONTROL"};
   o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return o;
 }

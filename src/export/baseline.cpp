@@ -12,6 +12,7 @@
 #include "export/comparison.h"
 #include "export/csv_file.h"
 #include "export/manifest.h"
+#include "export/sha256.h"
 #include "platform/platform.h"
 
 
@@ -26,6 +27,34 @@ std::string read_text(const fs::path& dir, const std::string& name, const std::s
   if (!in) throw Diagnostic(shown + "/" + name + ": cannot read the baseline's file");
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The files of the baseline's directory as they are read: each one's size and SHA-256 noted in
+// the baseline, and, where the directory has a manifest, checked against what it lists.
+class Reader {
+ public:
+  Reader(const fs::path& dir, Baseline& b) : dir_(dir), b_(b) {}
+  void listing(const std::vector<ManifestFile>* files) { listed_ = files; }
+  bool listed(const std::string& name) const {
+    return !listed_ || std::any_of(listed_->begin(), listed_->end(), [&](const ManifestFile& f) { return f.path == name; });
+  }
+  std::string read(const std::string& name) {
+    std::string text = read_text(dir_, name, b_.shown);
+    const ManifestFile read{name, text.size(), sha256_hex(text)};
+    if (listed_) {
+      const auto f = std::find_if(listed_->begin(), listed_->end(), [&](const ManifestFile& l) { return l.path == name; });
+      if (f == listed_->end() || f->bytes != read.bytes || f->sha256 != read.sha256)
+        throw Diagnostic(b_.shown + "/" + name + ": not the file that the baseline's run " + b_.run_id +
+                         " wrote: its size and SHA-256 are not those its manifest.json lists (changed since?)");
+    }
+    b_.files.push_back(read);
+    return text;
+  }
+
+ private:
+  const fs::path& dir_;
+  Baseline& b_;
+  const std::vector<ManifestFile>* listed_ = nullptr;
+};
 
 // The rows of a CSV table of the exports, each split at its commas (no field of these tables
 // needs quotes); lines end with CR LF or LF.
@@ -54,9 +83,8 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 // One of the baseline's tables: its rows after a header that begins with `columns`.
 class BaselineTable {
  public:
-  BaselineTable(const fs::path& dir, const std::string& name, const std::string& shown,
-                const std::vector<std::string>& columns)
-      : where_(shown + "/" + name), rows_(csv_rows(read_text(dir, name, shown))) {
+  BaselineTable(Reader& reader, const std::string& name, const std::string& shown, const std::vector<std::string>& columns)
+      : where_(shown + "/" + name), rows_(csv_rows(reader.read(name))) {
     if (rows_.empty() || rows_[0].size() < columns.size() ||
         !std::equal(columns.begin(), columns.end(), rows_[0].begin()))
       throw Diagnostic(where_ + ": not a table of the exports (its header is not '" + columns.front() + ",...')");
@@ -93,8 +121,8 @@ std::vector<std::string> trip_end_columns() {
 }
 
 // The zones of an alternative from its trip ends: zones 1 to ZONESA in order.
-void read_trip_ends(const fs::path& dir, const std::string& shown, AlternativeResults& a) {
-  const BaselineTable t(dir, export_name(a.area, a.yralt, "trip_ends.csv"), shown, trip_end_columns());
+void read_trip_ends(Reader& reader, const std::string& shown, AlternativeResults& a) {
+  const BaselineTable t(reader, export_name(a.area, a.yralt, "trip_ends.csv"), shown, trip_end_columns());
   for (size_t row = 0; row < t.size(); ++row) {
     ZoneResult z;
     z.zone = static_cast<int>(t.number(row, 0));
@@ -117,11 +145,11 @@ void read_trip_ends(const fs::path& dir, const std::string& shown, AlternativeRe
 }
 
 // The zones' inputs, when the alternative's export has them.
-bool read_zone_inputs(const fs::path& dir, const std::string& shown, AlternativeResults& a) {
+bool read_zone_inputs(const fs::path& dir, Reader& reader, const std::string& shown, AlternativeResults& a) {
   const std::string name = export_name(a.area, a.yralt, "zone_inputs.csv");
   std::error_code ec;
-  if (!fs::is_regular_file(dir / platform::path_of(name), ec)) return false;
-  const BaselineTable t(dir, name, shown, {"zone", "households", "persons", "workers", "vehicles", "employment"});
+  if (!fs::is_regular_file(dir / platform::path_of(name), ec) || !reader.listed(name)) return false;
+  const BaselineTable t(reader, name, shown, {"zone", "households", "persons", "workers", "vehicles", "employment"});
   for (size_t row = 0; row < t.size(); ++row) {
     const long long zone = t.number(row, 0);
     if (zone < 1 || zone > a.zonesi) t.fault(row, "zone " + std::to_string(zone) + " is not an internal zone of the trip ends");
@@ -135,20 +163,26 @@ bool read_zone_inputs(const fs::path& dir, const std::string& shown, Alternative
   return true;
 }
 
-// The alternatives (area, yralt) the directory holds complete, from its manifest.
-std::vector<std::pair<std::string, std::string>> listed_alternatives(const fs::path& dir, const std::string& shown,
-                                                                     Baseline& b) {
+// The baseline's manifest, read and noted.
+Manifest baseline_manifest(Reader& reader, const std::string& shown, Baseline& b) {
   if (!manifests_available())
     throw Diagnostic(shown + "/manifest.json: this program was built without the JSON library and cannot read a "
                      "baseline's manifest (see mirab65 --version)");
-  std::optional<Manifest> m;
+  const std::string text = reader.read(kManifestName);
   try {
-    m = read_manifest(dir);
+    Manifest m = parse_manifest(text, shown + "/" + kManifestName);
+    b.run_id = m.run_id;
+    b.started = m.started;
+    return m;
   } catch (const Diagnostic&) {
     throw Diagnostic(shown + "/manifest.json: not the manifest of an export directory");
   }
+}
+
+// The alternatives (area, yralt) the directory holds complete, from its manifest.
+std::vector<std::pair<std::string, std::string>> listed_alternatives(const Manifest* m, const std::string& shown,
+                                                                     Baseline& b) {
   std::vector<std::pair<std::string, std::string>> listed;
-  if (!m) return listed;
   b.program = m->program;
   b.stopped = m->stop.has_value() || m->exit_status != 0;
   for (const ManifestAlternative& a : m->alternatives) {
@@ -185,8 +219,12 @@ Baseline read_baseline(const fs::path& dir, const std::string& shown, const std:
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw Diagnostic(shown + ": the baseline is not a directory");
   std::vector<std::pair<std::string, std::string>> listed;
+  Reader reader(dir, b);
+  Manifest manifest;
   if (fs::exists(dir / "manifest.json", ec)) {
-    listed = listed_alternatives(dir, shown, b);
+    manifest = baseline_manifest(reader, shown, b);
+    reader.listing(&manifest.files);
+    listed = listed_alternatives(&manifest, shown, b);
   } else {
     listed = named_alternatives(dir);
     b.notes.push_back("The baseline " + shown + " has no manifest.json: its alternatives are taken from the names of "
@@ -197,8 +235,8 @@ Baseline read_baseline(const fs::path& dir, const std::string& shown, const std:
     a.area = area;
     a.yralt = yralt;
     a.program = b.program;
-    read_trip_ends(dir, shown, a);
-    const bool inputs = read_zone_inputs(dir, shown, a);
+    read_trip_ends(reader, shown, a);
+    const bool inputs = read_zone_inputs(dir, reader, shown, a);
     if (!inputs)
       b.notes.push_back("The baseline's alternative " + area + " " + yralt +
                         " has no zone inputs (zone_inputs.csv): the change of the inputs is not known.");
@@ -212,5 +250,7 @@ Baseline read_baseline(const fs::path& dir, const std::string& shown, const std:
     b.notes.push_back("The run that wrote the baseline did not complete: only its completed alternatives are compared.");
   return b;
 }
+
+ManifestBaseline manifest_baseline(const Baseline& b) { return ManifestBaseline{b.shown, b.run_id, b.started, b.files}; }
 
 }  // namespace mirab65::exports

@@ -86,7 +86,7 @@ FileDigest write_trip_changes(const std::vector<AlternativeResults>& run, const 
   csv << "base" << "alternative" << "zone" << "purpose" << "end" << "base_trips" << "trips" << "change";
   csv.end_row();
   std::vector<std::string> codes{""};
-  for (int k = 1; k <= 12; ++k) codes.push_back(lower_code(k));
+  for (int k = 1; k <= kPurposes; ++k) codes.push_back(lower_code(k));
   for (const Pair& p : pairs) {
     const AlternativeResults* base = base_of(p, run, baseline);
     if (!base) continue;
@@ -100,7 +100,7 @@ FileDigest write_trip_changes(const std::vector<AlternativeResults>& run, const 
     for (int zone = 1; zone <= zones; ++zone) {
       const ZoneResult* b = zone_of(*base, zone);
       const ZoneResult* a = zone_of(alt, zone);
-      for (size_t k = 1; k <= 12; ++k)
+      for (size_t k = 1; k <= size_t{kPurposes}; ++k)
         for (int end = 0; end < 2; ++end) {
           const auto trips = [&](const ZoneResult* z) { return end == 0 ? z->productions[k] : z->attractions[k]; };
           csv.fields(names) << zone;

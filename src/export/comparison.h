@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/manifest.h"
-#include "export/results.h"
+#include "results/results.h"
 #include "export/sha256.h"
 
 namespace mirab65::exports {
@@ -21,7 +21,10 @@ namespace mirab65::exports {
 // (AREA_YRALT_zone_inputs.csv), and its trips by purpose summed from them.
 struct Baseline {
   std::string shown;                               // the directory as the command line gave it
+  std::string run_id;                              // the run that wrote it, from its manifest; "" unknown
+  std::string started;                             // when that run started (ISO 8601, from its manifest); "" unknown
   std::string program;                             // the version line of the program that wrote it; "" unknown
+  std::vector<ManifestFile> files;                 // every file read from it, path relative to it, as read
   bool stopped = false;                            // the earlier run did not complete
   std::vector<AlternativeResults> alternatives;    // in the order of that run
   std::vector<bool> has_inputs;                    // per alternative: its zone inputs were there
@@ -29,11 +32,16 @@ struct Baseline {
 };
 
 // Reads the export directory `dir` (`shown` as given) through its manifest.json: the alternatives
-// it lists as completed and their files. A directory without a manifest is read from its
-// *_trip_ends.csv files, with a note. `this_program` is this program's version line: a baseline
-// of another version is used with a note, as is one of a run that stopped. A directory or file
-// that cannot be read, or a table that is not one of these exports, is a Diagnostic naming it.
+// it lists as completed and their files, each of which must have the size and SHA-256 that the
+// manifest lists (a file changed since is not that run's). A directory without a manifest is read
+// from its *_trip_ends.csv files, with a note. `this_program` is this program's version line: a
+// baseline of another version is used with a note, as is one of a run that stopped. A directory
+// or file that cannot be read, a file that is not as listed, or a table that is not one of these
+// exports, is a Diagnostic naming it.
 Baseline read_baseline(const std::filesystem::path& dir, const std::string& shown, const std::string& this_program);
+
+// The baseline as the manifest records it.
+ManifestBaseline manifest_baseline(const Baseline& b);
 
 // An alternative of the run and its base.
 struct Pair {

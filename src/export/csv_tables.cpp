@@ -41,7 +41,7 @@ const char* kind(bool station) { return station ? "station" : "internal"; }
 FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "kind" << "area_type";
-  for (size_t k = 1; k <= 12; ++k) {
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k) {
     const std::string code = lower_code(static_cast<int>(k));
     csv << code + "_productions" << code + "_attractions";
   }
@@ -52,7 +52,7 @@ FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::p
       csv.none();
     else
       csv << z.area_type;
-    for (size_t k = 1; k <= 12; ++k) csv << z.productions[k] << z.attractions[k];
+    for (size_t k = 1; k <= size_t{kPurposes}; ++k) csv << z.productions[k] << z.attractions[k];
     csv.end_row();
   }
   return csv.close();
@@ -85,12 +85,12 @@ FileDigest write_households(const ThreadTables& t, const std::filesystem::path& 
   };
   std::vector<Cell> cells;
   for (int k = 0; k <= 1; ++k)
-    for (int c = 1; c <= 12; ++c)
+    for (int c = 1; c <= kWorkerCells; ++c)
       cells.push_back({"workers," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 3) +
                            "," + std::to_string((c - 1) % 3) + ",",
                        &t.ZONEW, c, k});
   for (int k = 0; k <= 1; ++k)
-    for (int c = 1; c <= 16; ++c)
+    for (int c = 1; c <= kPersonCells; ++c)
       cells.push_back({"persons," + std::to_string(k) + "," + std::to_string(c) + "," + std::to_string((c - 1) / 4) +
                            ",," + std::to_string((c - 1) % 4 + 1),
                        &t.ZONEP, c, k});

@@ -21,11 +21,31 @@ namespace {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// A plain file name: never a path, never one that leads out of its folder.
+bool plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
 // A name that an earlier manifest may list and this run may remove: a plain file name in the
-// directory, never a path that leads out of it, and never the manifest itself.
+// directory (never the manifest itself) or in a folder of the legacy folder (legacy/FOLDER/NAME).
 bool removable_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name != kManifestName &&
-         name.find_first_of("/\\:") == std::string::npos;
+  if (plain_name(name)) return name != kManifestName;
+  const std::string legacy = std::string(kLegacyFolder) + "/";
+  if (name.rfind(legacy, 0) != 0) return false;
+  const size_t slash = name.find('/', legacy.size());
+  return slash != std::string::npos && plain_name(name.substr(legacy.size(), slash - legacy.size())) &&
+         plain_name(name.substr(slash + 1));
+}
+
+// The folders of the legacy folder, as paths.
+std::vector<fs::path> legacy_folders(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  const fs::path legacy = dir / kLegacyFolder;
+  if (fs::symlink_status(legacy, ec).type() != fs::file_type::directory) return out;
+  for (const fs::directory_entry& e : fs::directory_iterator(legacy, ec))
+    if (e.symlink_status(ec).type() == fs::file_type::directory) out.push_back(e.path());
+  return out;
 }
 
 // Removes the file `name` in `dir` where it is a file (a directory or link of that name stays).
@@ -90,9 +110,17 @@ ExportDirectory::ExportDirectory(fs::path dir, std::string run_id) : dir_(std::m
       earlier_lists_.push_back(entry.path());
     }
   }
+  for (const fs::path& folder : legacy_folders(dir_))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+      if (const std::string name = entry.path().filename().string(); starts_with(name, kTemporaryPrefix))
+        remove_plain_file(folder, name);
 }
 
-std::string ExportDirectory::temporary(const std::string& name) const { return kTemporaryPrefix + run_id_ + "-" + name; }
+std::string ExportDirectory::temporary(const std::string& name) const {
+  const size_t slash = name.rfind('/');
+  const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, leaf) + kTemporaryPrefix + run_id_ + "-" + name.substr(leaf);
+}
 
 ManifestFile ExportDirectory::seal(const std::string& name) const {
   const FileDigest d = digest_file(dir_, temporary(name));
@@ -162,11 +190,15 @@ void ExportDirectory::commit(const std::vector<ManifestFile>& files) {
 void ExportDirectory::discard(const std::string& name) const noexcept { remove_plain_file(dir_, temporary(name)); }
 
 void ExportDirectory::close(Manifest m) {
+  std::error_code ec;
   std::set<std::string> now;
   for (const ManifestFile& f : written_) now.insert(f.path);
   for (const std::string& name : earlier_)
     if (removable_name(name) && !now.count(name) && !starts_with(name, kTemporaryPrefix) && !starts_with(name, kListPrefix))
       remove_plain_file(dir_, name);
+  // A legacy folder that no file is left in goes too, and the legacy folder with the last.
+  for (const fs::path& folder : legacy_folders(dir_)) fs::remove(folder, ec);
+  fs::remove(dir_ / kLegacyFolder, ec);
   m.files = written_;
   std::string text;
   for (const char c : manifest_json(m)) {
@@ -175,7 +207,6 @@ void ExportDirectory::close(Manifest m) {
   }
   if (!write_whole(dir_, temporary(kManifestName), kManifestName, text))
     throw Diagnostic((dir_ / kManifestName).string() + ": cannot write the manifest");
-  std::error_code ec;
   for (const fs::path& list : earlier_lists_) fs::remove(list, ec);
   close_without_manifest();
 }

@@ -23,6 +23,9 @@ inline constexpr const char* kTemporaryPrefix = ".mirab65-tmp-";
 // The prefix of the list of the files a run has renamed to their names so far; removed once its
 // manifest is written, and read by the next run where a killed run left it.
 inline constexpr const char* kListPrefix = ".mirab65-run-";
+// The folder of the alternatives' legacy files: a run writes files in its folders
+// (legacy/AREA_YRALT/NAME) as it does in the directory itself, and removes them as it does those.
+inline constexpr const char* kLegacyFolder = "legacy";
 
 class ExportDirectory {
  public:
@@ -37,7 +40,8 @@ class ExportDirectory {
   const std::filesystem::path& path() const { return dir_; }
   const std::string& run_id() const { return run_id_; }
 
-  // The name under which the file `name` is written until it is complete.
+  // The name under which the file `name` is written until it is complete (in the folder of
+  // `name` where it has one, so that the rename stays in the folder).
   std::string temporary(const std::string& name) const;
   // The file `name` is complete under its temporary name: its size and SHA-256. Reads the file
   // on the calling thread (any thread).
@@ -59,7 +63,7 @@ class ExportDirectory {
   const std::set<std::string>& earlier() const { return earlier_; }
 
   // The end of the run: every file that an earlier run listed and this run did not write is
-  // removed, then `m` is written as the manifest with `files` = written(), then the lists of
+  // removed (and a legacy folder left empty), then `m` is written as the manifest with `files` = written(), then the lists of
   // earlier runs and of this one are removed. A manifest that cannot be written is a Diagnostic.
   void close(Manifest m);
   // The end of a writing without a manifest: this run's list is removed, nothing else.

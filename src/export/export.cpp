@@ -57,7 +57,7 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
 
 ThreadTables ThreadTables::of(const State& s) {
   return ThreadTables{s.alt.AREA, s.alt.YRALT, s.alt.ZONESI, s.alt.ZONESA, s.alt.ZONE1, s.strat.ZONEW, s.strat.ZONEP,
-                      s.zones.HH0C, s.zones.HHWC, s.school.TRIPS, s.run.ZAP};
+                      s.zones.HH0C, s.zones.HHWC, s.school.TRIPS, s.pass_values.ZAP};
 }
 
 AlternativeWriter::AlternativeWriter(ExportDirectory& dir, Formats formats) : dir_(dir), formats_(formats) {}

@@ -14,7 +14,7 @@
 
 #include "base/table.h"
 #include "export/directory.h"
-#include "export/results.h"
+#include "results/results.h"
 #include "export/sha256.h"
 #include "model/alternative.h"
 #include "model/balance_tables.h"

@@ -77,6 +77,15 @@ std::string manifest_json(const Manifest& m) {
                            {"reason", c.reason}});
   }
   j["comparisons"] = std::move(comparisons);
+  if (m.baseline) {
+    const auto known = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
+    j["baseline"] = {{"directory", m.baseline->directory},
+                     {"run_id", known(m.baseline->run_id)},
+                     {"started", known(m.baseline->started)},
+                     {"files", files_json(m.baseline->files)}};
+  } else {
+    j["baseline"] = nullptr;
+  }
   j["inputs"] = files_json(m.inputs);
   j["files"] = files_json(m.files);
   return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -127,6 +136,12 @@ Manifest parse_manifest(const std::string& text, const std::string& name) {
                        f.at("sha256").get<std::string>()});
       return out;
     };
+    // Absent from the manifests of earlier versions.
+    if (const auto b = j.find("baseline"); b != j.end() && !b->is_null()) {
+      const auto known = [](const Json& v) { return v.is_null() ? std::string() : v.get<std::string>(); };
+      m.baseline = ManifestBaseline{b->at("directory").get<std::string>(), known(b->at("run_id")),
+                                    known(b->at("started")), files(b->at("files"))};
+    }
     m.inputs = files(j.at("inputs"));
     m.files = files(j.at("files"));
     return m;

@@ -50,6 +50,14 @@ struct ManifestComparison {
   std::string reason;       // how the base was chosen, or why there is none
 };
 
+// The earlier run's export directory compared with (--baseline), and what was read from it.
+struct ManifestBaseline {
+  std::string directory;  // as the command line gave it
+  std::string run_id;     // the run that wrote it, from its manifest; empty: not known (no manifest)
+  std::string started;    // when that run started, from its manifest; empty: not known
+  std::vector<ManifestFile> files;  // every file read from it, `path` relative to it, in the order read
+};
+
 struct ManifestStop {
   // The alternative in hand when the run stopped; empty when the run stopped before the first.
   std::string area, yralt;
@@ -65,6 +73,7 @@ struct Manifest {
   std::optional<ManifestStop> stop;       // none when the run did not stop
   std::vector<ManifestAlternative> alternatives;  // every alternative of the run control file, in order
   std::vector<ManifestComparison> comparisons;    // every alternative that completed, in run order
+  std::optional<ManifestBaseline> baseline;       // none without --baseline
   std::vector<ManifestFile> inputs;       // every input file the run read, in the order first read
   std::vector<ManifestFile> files;        // every file the run wrote into the directory, in the order written
 };

@@ -19,23 +19,23 @@ std::vector<std::string> alternative_input_names(const std::string& area, const 
 
 namespace {
 
-std::vector<InputFileInfo> input_files(const State& s) {
+std::vector<InputFileInfo> input_files(const std::filesystem::path& dir, const std::string& area, const AltFiles& f) {
   std::vector<InputFileInfo> files;
-  for (const std::string& name : alternative_input_names(s.alt.AREA, s.files)) {
+  for (const std::string& name : alternative_input_names(area, f)) {
     std::error_code ec;
-    const auto bytes = std::filesystem::file_size(s.dir / platform::path_of(name), ec);
+    const auto bytes = std::filesystem::file_size(dir / platform::path_of(name), ec);
     if (!ec) files.push_back({name, bytes});
   }
   return files;
 }
 
-void statistics(const State& s, AlternativeResults::Statistics& st) {
-  const DriverValues& r = s.run;
-  const PassTables& t = s.pass;
+// The figures of the statistics page, from the values and tables it prints them from.
+void statistics(const StratValues& h, const PassTables& t, const PassValues& r, const SchoolTables& school,
+                const SchoolValues& sv, const BalanceTables& b, AlternativeResults::Statistics& st) {
   for (int k = 0; k <= 1; ++k)
     for (int a = 0; a <= 3; ++a) {
-      for (int w = 0; w < 3; ++w) st.households_by_workers[k][a][w] = whole(r.HHW(3 * a + w + 1, k), "a household cell");
-      for (int p = 0; p < 4; ++p) st.households_by_persons[k][a][p] = whole(r.HHP(4 * a + p + 1, k), "a household cell");
+      for (int w = 0; w < 3; ++w) st.households_by_workers[k][a][w] = whole(h.HHW(3 * a + w + 1, k), "a household cell");
+      for (int p = 0; p < 4; ++p) st.households_by_persons[k][a][p] = whole(h.HHP(4 * a + p + 1, k), "a household cell");
     }
   st.population = r.TOTPOP;
   st.population_without_children = t.TP0C;
@@ -53,8 +53,8 @@ void statistics(const State& s, AlternativeResults::Statistics& st) {
   st.industrial_employment = t.TEIND;
   st.commercial_employment = t.TECOM;
   st.service_employment = t.TESER;
-  st.public_school_enrollment = r.SCHENR;
-  for (int type = 1; type <= 3; ++type) st.public_school_enrollment_by_type[static_cast<size_t>(type)] = s.school.TROLL(type);
+  st.public_school_enrollment = sv.SCHENR;
+  for (int type = 1; type <= 3; ++type) st.public_school_enrollment_by_type[static_cast<size_t>(type)] = school.TROLL(type);
   st.non_public_school_enrollment = r.TOTENR1;
   st.college_enrollment = r.TOTENR2;
   st.hotel_motel_units = t.THM;
@@ -63,7 +63,7 @@ void statistics(const State& s, AlternativeResults::Statistics& st) {
   st.population_per_household = statistics_ratio(pop, r.TOTHH);
   st.employment_per_population = statistics_ratio(emp, pop);
   st.service_to_total_employment = statistics_ratio(static_cast<float>(r.TOTSER), emp);
-  const TripTotals totals = trip_totals(s.bal);
+  const TripTotals totals = trip_totals(b);
   const int trips = whole(totals.productions, "the total productions");
   st.home_based_productions = whole(totals.home_based_productions, "the home-based productions");
   st.home_based_attractions = whole(totals.home_based_attractions, "the home-based attractions");
@@ -84,11 +84,11 @@ AlternativeResults collect(const State& s) {
   r.zonesa = s.alt.ZONESA;
   r.scenario = std::string(trim_right(s.SCEN));
   r.balattr = s.bal.BALATTR;
-  statistics(s, r.statistics);
+  statistics(s.strat_values, s.pass, s.pass_values, s.school, s.school_values, s.bal, r.statistics);
 
   const BalanceTables& b = s.bal;
   r.zones.reserve(static_cast<size_t>(s.alt.ZONESA));
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     const size_t p = static_cast<size_t>(k);
     r.unbalanced_productions[p] = b.PTOT(k);
     r.unbalanced_attractions[p] = b.ATOT(k);
@@ -112,7 +112,7 @@ AlternativeResults collect(const State& s) {
       z.vehicles = static_cast<long long>(t.V0C(i)) + t.VWC(i);
       z.employment = t.ETOT(i);
     }
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= kPurposes; ++k) {
       z.productions[static_cast<size_t>(k)] = b.KPP(i, k);
       z.attractions[static_cast<size_t>(k)] = b.KAA(i, k);
     }
@@ -126,7 +126,7 @@ AlternativeResults collect(const State& s) {
     r.statistics.internal_person_trips_per_household =
         static_cast<double>(r.statistics.internal_person_productions) / static_cast<double>(r.statistics.households);
   for (const SchoolTables::Error& e : s.school.ERRORS) r.school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
-  r.inputs = input_files(s);
+  r.inputs = input_files(s.dir, s.alt.AREA, s.files);
   return r;
 }
 

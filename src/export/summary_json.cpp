@@ -113,7 +113,7 @@ std::string summary_json(const AlternativeResults& r) {
   j["input_warnings"] = r.input_warnings;
   j["statistics"] = statistics(r.statistics);
   Json purposes = Json::array();
-  for (size_t k = 1; k <= 12; ++k)
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k)
     purposes.push_back({{"purpose", k},
                         {"code", kPurposeCodes[k]},
                         {"unbalanced_productions", r.unbalanced_productions[k]},

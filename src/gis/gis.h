@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/results.h"
+#include "results/results.h"
 
 namespace mirab65::gis {
 
@@ -39,23 +39,35 @@ struct ZoneLayer {
 // Diagnostic naming it.
 ZoneLayer read_zone_layer(const std::filesystem::path& path, const std::string& shown, const std::string& field);
 
-// The layer drawn once for all its maps: each zone's outline as SVG path data in a view box of
-// the drawing's resolution (simplified to it and rounded to whole units).
+// The layer drawn once for all its maps: the region's zones (1 to `zones`) that the layer has,
+// each one's outline as SVG path data in a view box of the extent of those zones alone, at the
+// drawing's resolution (simplified to it and rounded to whole units). The layer's other zones are
+// neither drawn nor in the extent: a stray polygon far off does not shrink the region.
 struct Drawing {
-  double width = 0, height = 0;  // the view box
+  double width = 0, height = 0;  // the view box; 0 when no zone of the region is in the layer
   double shown_width = 0;        // the width it is drawn at on the page, in CSS pixels
-  std::map<int, std::string> paths;
+  int zones = 0;                 // the region's zones, 1 to this
+  std::map<int, std::string> paths;  // by zone, those drawn
+  std::vector<int> left_out;     // the layer's zones that are no zone of the region, in order
+  int left_out_polygons = 0;     // their polygons
 };
-Drawing draw_layer(const ZoneLayer& layer);
+Drawing draw_layer(const ZoneLayer& layer, int zones);
 
-// A map of values by zone: each zone's shape filled by its class, with `data-zone` and a title
-// of its values; a legend of the classes. Sequential classes for counts, diverging ones (decrease,
-// none, increase) for changes.
+// The outlines once for every map of a page: a hidden SVG that defines each drawn zone's shape,
+// which the maps use. A page of maps holds it once, before them.
+std::string shapes_svg(const Drawing& drawing);
+
+// A map of values by zone: each zone's shape (from shapes_svg) filled by its class, with
+// `data-zone` and a title of its values; a legend of every fill the map shows. Sequential classes
+// for counts, diverging ones (decrease, none, increase) for changes; each class labelled by the
+// lowest and highest values of its zones, or by its one value.
 struct ZoneMap {
   std::string id, title;
   bool diverging = false;
-  std::map<int, double> values;       // by zone; a zone of the layer without a value is drawn blank
-  const std::map<int, std::string>* tips = nullptr;  // the title of each zone's shape (several maps share them)
+  std::map<int, double> values;       // by zone; a zone drawn without a value is grey
+  std::string blank = "no value";     // the legend's words for the grey zones
+  const std::map<int, std::string>* tips = nullptr;  // the title of each zone's shape (several maps share them);
+                                                     // null: "zone N: VALUE"
 };
 std::string map_svg(const Drawing& drawing, const ZoneMap& map);
 

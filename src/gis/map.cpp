@@ -16,6 +16,9 @@ namespace {
 constexpr double kShownWidth = 520;
 constexpr double kUnits = 2;
 constexpr double kMaxShownHeight = 560;
+// The id of a zone's shape is this and the zone number; the grey of zones without a value.
+constexpr const char* kShapePrefix = "zs";
+constexpr const char* kBlank = "#e0e0e0";
 
 // Douglas-Peucker: the points of [first, last] that keep the line within `tolerance` of the ring.
 void simplify(const std::vector<Point>& p, size_t first, size_t last, double tolerance, std::vector<bool>& keep) {
@@ -70,6 +73,8 @@ std::string ring_path(const std::vector<Point>& projected) {
 struct MapClass {
   double lo, hi;
   std::string color, label;
+  double least = 0, most = 0;  // the lowest and highest value of the zones drawn in it
+  size_t drawn = 0;            // how many zones are drawn in it
 };
 
 std::string number(double v) { return chart::format_number(v, std::fabs(v) < 10 && v != std::round(v) ? 1 : 0); }
@@ -85,6 +90,7 @@ std::vector<double> quantile_breaks(std::vector<double> values, size_t count) {
   return breaks;
 }
 
+// The classes' ranges and colours (their labels come from the zones drawn in them).
 std::vector<MapClass> classes_of(const ZoneMap& m) {
   static const char* const blues[5] = {"#eff3ff", "#bdd7e7", "#6baed6", "#3182bd", "#08519c"};
   static const char* const falls[3] = {"#b2182b", "#ef8a62", "#fddbc7"};
@@ -116,38 +122,44 @@ std::vector<MapClass> classes_of(const ZoneMap& m) {
     if (!negative.empty()) {
       std::vector<MapClass> down = ranges(negative, 3, true, falls);
       std::reverse(down.begin(), down.end());
-      for (size_t i = 0; i < down.size(); ++i) {
-        MapClass c{-down[i].hi, -down[i].lo, falls[i + 3 - down.size()], ""};
-        c.label = "from " + number(c.lo) + " to " + number(c.hi);
-        classes.push_back(c);
-      }
+      for (size_t i = 0; i < down.size(); ++i) classes.push_back({-down[i].hi, -down[i].lo, falls[i + 3 - down.size()], ""});
     }
     classes.push_back({0, 0, "#f7f7f7", "no change"});
     if (!positive.empty())
-      for (MapClass c : ranges(positive, 3, false, rises)) {
-        c.label = "from +" + number(c.lo) + " to +" + number(c.hi);
-        classes.push_back(c);
-      }
+      for (const MapClass& c : ranges(positive, 3, false, rises)) classes.push_back(c);
     return classes;
   }
   classes.push_back({0, 0, "#ffffff", "none"});
   if (!positive.empty())
-    for (MapClass c : ranges(positive, 5, false, blues)) {
-      c.label = number(c.lo) + " to " + number(c.hi);
-      classes.push_back(c);
-    }
+    for (const MapClass& c : ranges(positive, 5, false, blues)) classes.push_back(c);
   return classes;
 }
 
 // The class of a value: zero in the class of none, others in the first class whose range holds
 // them (lower end excluded, upper included; decreases the other way round).
-const MapClass* class_of(const std::vector<MapClass>& classes, double v) {
-  for (const MapClass& c : classes) {
+MapClass* class_of(std::vector<MapClass>& classes, double v) {
+  for (MapClass& c : classes) {
     if (v == 0 && c.lo == 0 && c.hi == 0) return &c;
     if (v > 0 && v > c.lo && v <= c.hi && c.hi > 0) return &c;
     if (v < 0 && v >= c.lo && v < c.hi && c.lo < 0) return &c;
   }
   return nullptr;
+}
+
+// A class's label from the values of its zones: one value, or the lowest and the highest, so
+// that no two classes share a value ("+" before increases on a map of changes).
+// A value as the legend and titles show it ("+" before an increase on a map of changes); built in
+// steps for the g++ 12 warning named in ring_path.
+std::string gis_number(double v, bool diverging) {
+  std::string out = diverging && v > 0 ? "+" : "";
+  out += number(v);
+  return out;
+}
+
+std::string class_label(const MapClass& c, bool diverging) {
+  if (!c.label.empty()) return c.label;
+  return c.least == c.most ? gis_number(c.least, diverging)
+                           : gis_number(c.least, diverging) + " to " + gis_number(c.most, diverging);
 }
 
 // A text that needs no escaping: printable ASCII without markup characters.
@@ -159,23 +171,42 @@ bool plain(const std::string& text) {
 
 }  // namespace
 
-Drawing draw_layer(const ZoneLayer& layer) {
+Drawing draw_layer(const ZoneLayer& layer, int zones) {
   Drawing d;
-  const double mid = (layer.min_y + layer.max_y) / 2;
+  d.zones = zones;
+  // The extent of the region's zones alone.
+  double min_x = 0, min_y = 0, max_x = -1, max_y = -1;
+  bool any = false;
+  for (const auto& [zone, polygons] : layer.zones) {
+    if (zone < 1 || zone > zones) {
+      d.left_out.push_back(zone);
+      d.left_out_polygons += static_cast<int>(polygons.size());
+      continue;
+    }
+    for (const Polygon& polygon : polygons)
+      for (const Point& p : polygon.front()) {
+        if (!any) min_x = max_x = p.x, min_y = max_y = p.y, any = true;
+        min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+      }
+  }
+  if (!any) return d;
+  const double mid = (min_y + max_y) / 2;
   const double squeeze = layer.geographic ? std::cos(mid * 3.14159265358979323846 / 180) : 1.0;
-  const double dx = std::max((layer.max_x - layer.min_x) * squeeze, 1e-9), dy = std::max(layer.max_y - layer.min_y, 1e-9);
+  const double dx = std::max((max_x - min_x) * squeeze, 1e-9), dy = std::max(max_y - min_y, 1e-9);
   const double shown = std::min(kShownWidth, kMaxShownHeight * dx / dy);
   const double scale = shown * kUnits / dx;
   d.shown_width = std::ceil(shown);
   d.width = std::ceil(dx * scale);
   d.height = std::ceil(dy * scale);
   for (const auto& [zone, polygons] : layer.zones) {
+    if (zone < 1 || zone > zones) continue;
     std::string path;
     for (const Polygon& polygon : polygons)
       for (const Ring& ring : polygon) {
         std::vector<Point> projected;
         projected.reserve(ring.size());
-        for (const Point& p : ring) projected.push_back({(p.x - layer.min_x) * squeeze * scale, (layer.max_y - p.y) * scale});
+        for (const Point& p : ring) projected.push_back({(p.x - min_x) * squeeze * scale, (max_y - p.y) * scale});
         path += ring_path(projected);
       }
     if (!path.empty()) d.paths[zone] = path;
@@ -183,9 +214,58 @@ Drawing draw_layer(const ZoneLayer& layer) {
   return d;
 }
 
+std::string shapes_svg(const Drawing& drawing) {
+  std::string out = "<svg class=\"zone-shapes\" xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\" "
+                    "aria-hidden=\"true\" style=\"position:absolute\"><defs>\n";
+  out.reserve(out.size() + drawing.paths.size() * 64);
+  for (const auto& [zone, path] : drawing.paths)
+    out.append("<path id=\"").append(kShapePrefix).append(std::to_string(zone)).append("\" d=\"").append(path).append("\"/>\n");
+  out += "</defs></svg>\n";
+  return out;
+}
+
+namespace {
+
+// The legend: a swatch and label for every fill that the map shows.
+std::string legend(const std::vector<MapClass>& classes, bool diverging, size_t blank, const std::string& blank_label,
+                   double top) {
+  std::string out = "<g class=\"map-legend\" font-size=\"" + std::to_string(static_cast<int>(12 * kUnits)) + "\">\n";
+  double y = top + 8 * kUnits;
+  const auto row = [&](const std::string& color, const std::string& label) {
+    out += "<rect x=\"0\" y=\"" + std::to_string(static_cast<long>(y)) + "\" width=\"" +
+           std::to_string(static_cast<long>(20 * kUnits)) + "\" height=\"" + std::to_string(static_cast<long>(12 * kUnits)) +
+           "\" fill=\"" + color + "\" stroke=\"#888\"/><text x=\"" + std::to_string(static_cast<long>(26 * kUnits)) +
+           "\" y=\"" + std::to_string(static_cast<long>(y + 10 * kUnits)) + "\">" + chart::escape(label) + "</text>\n";
+    y += 16 * kUnits;
+  };
+  for (const MapClass& c : classes)
+    if (c.drawn > 0) row(c.color, class_label(c, diverging));
+  if (blank > 0) row(kBlank, blank_label);
+  return out + "</g>\n";
+}
+
+}  // namespace
+
 std::string map_svg(const Drawing& drawing, const ZoneMap& m) {
-  const std::vector<MapClass> classes = classes_of(m);
-  const double legend_row = 16 * kUnits, legend_h = legend_row * static_cast<double>(classes.size()) + 8 * kUnits;
+  std::vector<MapClass> classes = classes_of(m);
+  // Each drawn zone's class, and so the classes the legend shows and their values.
+  std::vector<const MapClass*> of(drawing.paths.size(), nullptr);
+  size_t blank = 0, k = 0;
+  for (const auto& [zone, path] : drawing.paths) {
+    const auto value = m.values.find(zone);
+    MapClass* c = value == m.values.end() ? nullptr : class_of(classes, value->second);
+    if (c) {
+      c->least = c->drawn == 0 ? value->second : std::min(c->least, value->second);
+      c->most = c->drawn == 0 ? value->second : std::max(c->most, value->second);
+      ++c->drawn;
+    } else {
+      ++blank;
+    }
+    of[k++] = c;
+  }
+  size_t rows = blank > 0 ? 1 : 0;
+  for (const MapClass& c : classes) rows += c.drawn > 0 ? 1 : 0;
+  const double legend_h = 16 * kUnits * static_cast<double>(rows) + 8 * kUnits;
   const double height = drawing.height + legend_h;
   std::string out = "<div class=\"chart-box\" style=\"max-width:" + std::to_string(static_cast<long>(drawing.shown_width)) +
                     "px\">\n<p class=\"map-title\">" + chart::escape(m.title) + "</p>\n<svg class=\"chart map\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
@@ -193,33 +273,24 @@ std::string map_svg(const Drawing& drawing, const ZoneMap& m) {
                     "\" role=\"img\" aria-label=\"" + chart::escape(m.title) + "\" font-family=\"system-ui,sans-serif\">\n"
                     "<title>" + chart::escape(m.title) + "</title>\n<g stroke=\"#888\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
   out.reserve(out.size() + drawing.paths.size() * 96);
-  const std::string none = "zone ";
+  k = 0;
   for (const auto& [zone, path] : drawing.paths) {
-    const auto value = m.values.find(zone);
-    const MapClass* c = value == m.values.end() ? nullptr : class_of(classes, value->second);
-    const auto tip = m.tips ? m.tips->find(zone) : std::map<int, std::string>::const_iterator();
+    const MapClass* c = of[k++];
     const std::string number = std::to_string(zone);
-    out.append("<path data-zone=\"").append(number).append("\" fill=\"");
-    out.append(c ? c->color : std::string("#e0e0e0")).append("\" d=\"").append(path).append("\"><title>");
-    if (!m.tips || tip == m.tips->end()) {
-      out.append(none).append(number).append(": no value");
-    } else if (plain(tip->second)) {
-      out.append(tip->second);
+    out.append("<use href=\"#").append(kShapePrefix).append(number).append("\" data-zone=\"").append(number).append("\" fill=\"");
+    out.append(c ? c->color : std::string(kBlank)).append("\"><title>");
+    const auto tip = m.tips ? m.tips->find(zone) : std::map<int, std::string>::const_iterator();
+    if (m.tips && tip != m.tips->end()) {
+      out.append(plain(tip->second) ? tip->second : chart::escape(tip->second));
     } else {
-      out.append(chart::escape(tip->second));
+      const auto value = m.values.find(zone);
+      out.append("zone ").append(number).append(": ");
+      out.append(value == m.values.end() ? chart::escape(m.blank) : gis_number(value->second, m.diverging));
     }
-    out.append("</title></path>\n");
+    out.append("</title></use>\n");
   }
-  out += "</g>\n<g class=\"map-legend\" font-size=\"" + std::to_string(static_cast<int>(12 * kUnits)) + "\">\n";
-  double y = drawing.height + 8 * kUnits;
-  for (const MapClass& c : classes) {
-    out += "<rect x=\"0\" y=\"" + std::to_string(static_cast<long>(y)) + "\" width=\"" + std::to_string(static_cast<long>(20 * kUnits)) +
-           "\" height=\"" + std::to_string(static_cast<long>(12 * kUnits)) + "\" fill=\"" + c.color +
-           "\" stroke=\"#888\"/><text x=\"" + std::to_string(static_cast<long>(26 * kUnits)) + "\" y=\"" +
-           std::to_string(static_cast<long>(y + 10 * kUnits)) + "\">" + chart::escape(c.label) + "</text>\n";
-    y += legend_row;
-  }
-  out += "</g>\n</svg>\n</div>\n";
+  out += "</g>\n" + legend(classes, m.diverging, blank, m.blank, drawing.height);
+  out += "</svg>\n</div>\n";
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "record/input_file.h"
 #include "record/layout.h"
 #include "base/table.h"
+#include "model/purposes.h"
 
 namespace mirab65 {
 
@@ -51,7 +52,7 @@ class StationFile {
 
   // Columns 5-92, for the production pass. Element 0 of the percentages is unused.
   struct Trips {
-    int zone, TP, production_percent[13], TA, attraction_percent[13];
+    int zone, TP, production_percent[kPurposeSlots], TA, attraction_percent[kPurposeSlots];
   };
   Trips trips();
   // The auto deck's reading: the zone in columns 4-8, the urban flag and the six shares.

@@ -20,12 +20,13 @@ namespace {
 
 constexpr int kMaxAreaTypeLines = 9999;
 
-void read_area_types(State& s) {
-  ZoneTables& z = s.zones;
+// Each part reads one file of the alternative (`name`, in `dir`) for its internal zones
+// 1..ZONESI into the zone tables, and stops the run on `con` where the file is missing or short.
+void read_area_types(const std::filesystem::path& dir, const std::string& name, int ZONESI, ZoneTables& z,
+                     LineSink& con) {
   for (int zone = 1; zone <= MAXZONES; ++zone) z.AT(zone) = 5;
-  const std::string name = file_name(s.files.FAT);
-  if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE ATXX_{Year}.DAT NOT PRESENT"}, {"ABNORMAL STOP"}});
-  InputFile in(s.dir, name);
+  if (!platform::file_exists(dir, name)) con.stop({{"FILE ATXX_{Year}.DAT NOT PRESENT"}, {"ABNORMAL STOP"}});
+  InputFile in(dir, name);
   std::string line;
   Record rec;
   for (int n = 0; n < kMaxAreaTypeLines && in.next_line(line); ++n) {
@@ -34,7 +35,7 @@ void read_area_types(State& s) {
     if (trim_right(text).size() <= 1) continue;
     parse_record(layouts::area_type, text, rec, in.where());
     int zone = rec.i(0);
-    if (zone > s.alt.ZONESI) break;  // the rest of the file belongs to no internal zone
+    if (zone > ZONESI) break;  // the rest of the file belongs to no internal zone
     in.for_record([&] {
       z.AT(zone) = rec.i(1);
       z.KTERM(zone) = rec.i(2);
@@ -42,19 +43,18 @@ void read_area_types(State& s) {
   }
 }
 
-void read_households(State& s) {
-  ZoneTables& z = s.zones;
-  const std::string name = file_name(s.files.FZDATA1B);
-  if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE ZDATA1B.altin NOT PRESENT"}, {"ABNORMAL STOP"}});
-  InputFile in(s.dir, name);
+void read_households(const std::filesystem::path& dir, const std::string& name, int ZONESI, ZoneTables& z,
+                     LineSink& con) {
+  if (!platform::file_exists(dir, name)) con.stop({{"FILE ZDATA1B.altin NOT PRESENT"}, {"ABNORMAL STOP"}});
+  InputFile in(dir, name);
   Record rec;
-  for (int i = 1; i <= s.alt.ZONESI; ++i) {
+  for (int i = 1; i <= ZONESI; ++i) {
     if (!in.read(layouts::household, rec))
-      s.con.stop({{"UNEXPECTED END OF ZDATA1B"},
-                  {"FILE AT LINE ", i},
-                  {"PER TRIVOC.CTL NUMBER OF INTERNAL ZONES = ", s.alt.ZONESI},
-                  {},
-                  {"ABNORMAL STOP"}});
+      con.stop({{"UNEXPECTED END OF ZDATA1B"},
+                {"FILE AT LINE ", i},
+                {"PER TRIVOC.CTL NUMBER OF INTERNAL ZONES = ", ZONESI},
+                {},
+                {"ABNORMAL STOP"}});
     int zone = rec.i(0);
     in.for_record([&] { z.RTAZ(zone) = rec.i(1); });
     z.HH0C(zone) = rec.i(2);
@@ -71,23 +71,22 @@ void read_households(State& s) {
     z.RHMOC(zone) = rec.i(24);
     z.MHMOC(zone) = rec.i(25);
     if (zone != i)
-      s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"ZDATA1B AT LINE NUMBER ", i}, {}, {"ABNORMAL STOP"}});
+      con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"ZDATA1B AT LINE NUMBER ", i}, {}, {"ABNORMAL STOP"}});
   }
 }
 
-void read_employment(State& s) {
-  ZoneTables& z = s.zones;
-  const std::string name = file_name(s.files.FZDATA2);
-  if (!platform::file_exists(s.dir, name)) s.con.stop({{"FILE ZDATA2.altin NOT PRESENT"}, {"ABNORMAL STOP"}});
-  InputFile in(s.dir, name);
+void read_employment(const std::filesystem::path& dir, const std::string& name, int ZONESI, ZoneTables& z,
+                     LineSink& con) {
+  if (!platform::file_exists(dir, name)) con.stop({{"FILE ZDATA2.altin NOT PRESENT"}, {"ABNORMAL STOP"}});
+  InputFile in(dir, name);
   Record rec;
-  for (int i = 1; i <= s.alt.ZONESI; ++i) {
+  for (int i = 1; i <= ZONESI; ++i) {
     if (!in.read(layouts::employment, rec))
-      s.con.stop({{"UNEXPECTED END OF ZDATA2"},
-                  {"FILE AT LINE ", i},
-                  {"PER PROFILE.MAS NUMBER OF INTERNAL ZONES = ", s.alt.ZONESI},
-                  {},
-                  {"ABNORMAL STOP"}});
+      con.stop({{"UNEXPECTED END OF ZDATA2"},
+                {"FILE AT LINE ", i},
+                {"PER PROFILE.MAS NUMBER OF INTERNAL ZONES = ", ZONESI},
+                {},
+                {"ABNORMAL STOP"}});
     int itaz = rec.i(1);
     in.for_record([&] { z.EIND(itaz) = rec.i(2); });
     z.ECOM(itaz) = rec.i(3);
@@ -97,19 +96,19 @@ void read_employment(State& s) {
     z.POPK(itaz) = rec.i(7);
     z.PPK(itaz) = rec.i(8);
     if (itaz != i)
-      s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"},
-                  {"ZDATA2 AT LINE NUMBER ", i},
-                  {"ITAZ =", short_item(itaz)},
-                  {"ABNORMAL STOP"}});
+      con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"},
+                {"ZDATA2 AT LINE NUMBER ", i},
+                {"ITAZ =", short_item(itaz)},
+                {"ABNORMAL STOP"}});
   }
 }
 
 }  // namespace
 
 void READAT65(State& s) {
-  read_area_types(s);
-  read_households(s);
-  read_employment(s);
+  read_area_types(s.dir, file_name(s.files.FAT), s.alt.ZONESI, s.zones, s.con);
+  read_households(s.dir, file_name(s.files.FZDATA1B), s.alt.ZONESI, s.zones, s.con);
+  read_employment(s.dir, file_name(s.files.FZDATA2), s.alt.ZONESI, s.zones, s.con);
 }
 
 }  // namespace mirab65

@@ -36,7 +36,7 @@ StationFile::Trips StationFile::trips() {
   t.zone = rec_.i(0);
   t.TP = rec_.i(1);
   t.TA = rec_.i(14);
-  for (int K = 1; K <= 12; ++K) {
+  for (int K = 1; K <= kPurposes; ++K) {
     t.production_percent[K] = rec_.i(1 + static_cast<size_t>(K));
     t.attraction_percent[K] = rec_.i(14 + static_cast<size_t>(K));
   }

@@ -7,23 +7,24 @@
 
 #include "base/table.h"
 #include "model/limits.h"
+#include "model/purposes.h"
 
 namespace mirab65 {
 
 // Purpose subscript 1-12, zone subscript 1-5000.
 struct BalanceTables {
-  Table<double, 1> SUNA{"SUNA", {{{1, 12}}}};    // sum of UNA over the internal zones
-  Table<double, 1> GENX{"GENX", {{{1, 12}}}};    // sum of GENA (generator attractions) over the internal zones
-  Table<double, 1> GENY{"GENY", {{{1, 12}}}};    // sum of GENP (generator productions) over the internal zones
-  Table<double, 1> BALF{"BALF", {{{1, 12}}}};    // balance factors: of attractions, but of productions for 4 and 5
+  Table<double, 1> SUNA{"SUNA", {{{1, kPurposes}}}};    // sum of UNA over the internal zones
+  Table<double, 1> GENX{"GENX", {{{1, kPurposes}}}};    // sum of GENA (generator attractions) over the internal zones
+  Table<double, 1> GENY{"GENY", {{{1, kPurposes}}}};    // sum of GENP (generator productions) over the internal zones
+  Table<double, 1> BALF{"BALF", {{{1, kPurposes}}}};    // balance factors: of attractions, but of productions for 4 and 5
   Table<double, 1> BALFO{"BALFO", {{{1, 2}}}};   // production factors of NHBW (1) and NHBO (2), applied to ORI
-  Table<double, 1> PTOT{"PTOT", {{{1, 12}}}};    // unbalanced production totals: TOTP plus the stations' PX
-  Table<double, 1> ATOT{"ATOT", {{{1, 12}}}};    // unbalanced attraction totals: TOTA plus the stations' AX
-  Table<int, 2> KAA{"KAA", {{{1, MAXZONES}, {1, 12}}}};  // balanced attractions of every zone
-  Table<int, 2> KPP{"KPP", {{{1, MAXZONES}, {1, 12}}}};  // balanced productions of every zone
-  Table<int, 1> ITOTP{"ITOTP", {{{1, 12}}}};     // sum of the balanced productions over all zones
-  Table<int, 1> ITOTA{"ITOTA", {{{1, 12}}}};     // sum of the balanced attractions over all zones
-  Table<double, 1> TOTAI{"TOTAI", {{{1, 12}}}};  // ITOTA as reals, for the reports
+  Table<double, 1> PTOT{"PTOT", {{{1, kPurposes}}}};    // unbalanced production totals: TOTP plus the stations' PX
+  Table<double, 1> ATOT{"ATOT", {{{1, kPurposes}}}};    // unbalanced attraction totals: TOTA plus the stations' AX
+  Table<int, 2> KAA{"KAA", {{{1, MAXZONES}, {1, kPurposes}}}};  // balanced attractions of every zone
+  Table<int, 2> KPP{"KPP", {{{1, MAXZONES}, {1, kPurposes}}}};  // balanced productions of every zone
+  Table<int, 1> ITOTP{"ITOTP", {{{1, kPurposes}}}};     // sum of the balanced productions over all zones
+  Table<int, 1> ITOTA{"ITOTA", {{{1, kPurposes}}}};     // sum of the balanced attractions over all zones
+  Table<double, 1> TOTAI{"TOTAI", {{{1, kPurposes}}}};  // ITOTA as reals, for the reports
   int BALATTR = 0;                               // balancing switch of PROFILE.MAS; 0 when it sets none
 };
 
@@ -50,6 +51,11 @@ struct SchoolTables {
     std::string message;
   };
   std::vector<Error> ERRORS;
+};
+
+// What the school step hands to the statistics page.
+struct SchoolValues {
+  int SCHENR = 0;  // public school enrollment of the school file; reset by the step
 };
 
 }  // namespace mirab65

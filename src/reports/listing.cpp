@@ -14,14 +14,14 @@ namespace {
 
 const Layout kPageBreak("A1");
 const Layout kTitle("A41,A36");
-const Layout kPurposes("A42,A35");
+const Layout kPurposeHeading("A42,A35");
 const Layout kZoneLine("I4,1X,12I6");
 const Layout kEven("A5,12I12");   // purposes 2, 4, 6, 8, 10, 12
 const Layout kOdd("I11,6I12");    // purposes 1, 3, 5, 7, 9, 11
 const Layout kGen("A3,I8,6I12");  // purposes 1, 3, 5, 7, 9, 11 after "GEN"
 
 void purposes(LineSink& out) {
-  out.write(kPurposes, {"        HBW  HBSH  HBSR HBSCH HBUNV   HBO ", " NHBW  NHBO  AIRP 4Tire    SU  COMB"});
+  out.write(kPurposeHeading, {"        HBW  HBSH  HBSR HBSCH HBUNV   HBO ", " NHBW  NHBO  AIRP 4Tire    SU  COMB"});
 }
 
 void heading(LineSink& out, const char* title, const char* left) {
@@ -59,7 +59,7 @@ void attraction_heading(LineSink& out) {
   heading(out, "                 ATTRACTIONS BY ZONE", "ZONE <----------------------------- ATTRA");
 }
 
-void zone_line(LineSink& out, int zone, const int (&v)[13]) {
+void zone_line(LineSink& out, int zone, const int (&v)[kPurposeSlots]) {
   out.write(kZoneLine, {zone, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]});
 }
 
@@ -76,10 +76,10 @@ void production_summary(const BalanceTables& b, const PassTables& t, LineSink& o
   out.blank();
   // Percent of all productions, rounded half up; all totals 0 gives 0 percent.
   long long sum = 0;
-  for (int k = 1; k <= 12; ++k) sum += b.ITOTP(k);
+  for (int k = 1; k <= kPurposes; ++k) sum += b.ITOTP(k);
   const double F = sum != 0 ? 100.0 / static_cast<double>(sum) : 0.0;
   std::vector<Value> pcnt{"PCNT"};
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     float PCTP = static_cast<float>(static_cast<double>(b.ITOTP(k)) * F + 0.5);
     pcnt.emplace_back(whole(PCTP, "a percentage"));
     pcnt.emplace_back("%");

@@ -183,7 +183,7 @@ void production_pages(const RateTables& r, LineSink& out) {
 // Attraction and origin rates
 
 const Layout kRateLine("A11,I4,7F8.3");
-const char* const kPurposeLabels[13] = {"",           "   HBW     ", "   HBSHOP  ", "   HBSR    ", "   HBSCH   ",
+const char* const kPurposeLabels[kPurposeSlots] = {"",           "   HBW     ", "   HBSHOP  ", "   HBSR    ", "   HBSCH   ",
                                         "   HBUNV   ", "   HBO     ", "   NHBW    ", "   NHBO    ", "   AIRPORT ",
                                         "   4Tire   ", "   (SU)    ", "   COMB    "};
 
@@ -204,7 +204,7 @@ void attraction_page(const RateTables& r, LineSink& out) {
   out.blank();
   // Area type 0 is not listed.
   for (int t = 1; t <= 5; ++t)
-    for (int p = 1; p <= 12; ++p) rate_line(out, r.ARATE, p, t);
+    for (int p = 1; p <= kPurposes; ++p) rate_line(out, r.ARATE, p, t);
   out.blank();
   out.say({" ----------- NHB ORIGIN ALLOCATIONS --------------"});
   out.blank();

@@ -51,7 +51,7 @@ TripTotals trip_totals(const BalanceTables& b) {
     t.home_based_attractions += b.TOTAI(k);
   }
   double TP = 0, TA = 0;
-  for (int k = 7; k <= 12; ++k) {
+  for (int k = 7; k <= kPurposes; ++k) {
     TP += b.ITOTP(k);
     TA += b.TOTAI(k);
   }
@@ -61,7 +61,8 @@ TripTotals trip_totals(const BalanceTables& b) {
 }
 
 void REPORT2(const State& s, LineSink& out) {
-  const DriverValues& r = s.run;
+  const PassValues& r = s.pass_values;
+  const StratValues& h = s.strat_values;
   const PassTables& t = s.pass;
 
   out.blank(2);
@@ -71,13 +72,13 @@ void REPORT2(const State& s, LineSink& out) {
   out.say({"                      WORKERS  WORKERS"});
   out.say({"              0      1      2+   TOT 0      1      2+   TOT "});
   out.blank();
-  household_table(out, r.HHW, 3, kWorkerRow);
+  household_table(out, h.HHW, 3, kWorkerRow);
   out.blank(4);
   out.say({"             DUS WITHOUT CHILDREN DUS WITH CHILDREN"});
   out.say({"                      PERSONS         PERSONS"});
   out.write(Layout("A82"), {"              1      2      3      4+   TOT    1      2      3      4+   TOT"});
   out.blank();
-  household_table(out, r.HHP, 4, kPersonRow);
+  household_table(out, h.HHP, 4, kPersonRow);
   out.blank(3);
 
   auto count = [&](const char* label, long long v) { out.write(kCount, {label, v}); };
@@ -108,14 +109,14 @@ void REPORT2(const State& s, LineSink& out) {
   real("   TOTAL EMPLOYMENT PER POPULATION           ", statistics_ratio(emp, pop));
   real("   SERVICE TO TOTAL EMPLOYMENT           ", statistics_ratio(static_cast<float>(r.TOTSER), emp));
   out.blank();
-  count("   TOTAL PUBLIC SCHOOL ENROLLMENT           ", r.SCHENR);
+  count("   TOTAL PUBLIC SCHOOL ENROLLMENT           ", s.school_values.SCHENR);
   count("      Public Grade School  ENROLLMENT           ", s.school.TROLL(1));
   count("      Public Middle School ENROLLMENT           ", s.school.TROLL(2));
   count("      Public High  School  ENROLLMENT           ", s.school.TROLL(3));
   count("   TOTAL NON-PUBLIC SCHOOL ENROLLMENT           ", r.TOTENR1);
   count("   TOTAL Col-Univ ENROLLMENT           ", r.TOTENR2);
   count("   TOTAL SCHOOL and Col-Univ ENROLLMENT           ",
-        static_cast<long long>(r.SCHENR) + r.TOTENR1 + r.TOTENR2);
+        static_cast<long long>(s.school_values.SCHENR) + r.TOTENR1 + r.TOTENR2);
   out.blank();
   count("   TOTAL OCCUPIED Hotel/Motel UNITS           ", t.THM);
   out.blank();

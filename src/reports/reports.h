@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/purposes.h"
 #include "record/sink.h"
 
 namespace mirab65 {
@@ -20,8 +21,8 @@ void station_page(const PassTables& t, LineSink& report);
 // The production and attraction listing. Page headings are written before zones 1, 51, 101, ...
 void production_heading(LineSink& out);
 void attraction_heading(LineSink& out);
-// One zone: its number and the values of purposes 1-12 (element 0 unused).
-void zone_line(LineSink& out, int zone, const int (&values)[13]);
+// One zone: its number and its values by purpose (element 0 unused).
+void zone_line(LineSink& out, int zone, const int (&values)[kPurposeSlots]);
 // Totals, percentages, balance factors and special generator totals.
 struct BalanceTables;
 void production_summary(const BalanceTables& b, const PassTables& t, LineSink& out);

@@ -12,6 +12,7 @@
 
 #include "control/control.h"
 #include "export/comparison.h"
+#include "export/legacy_files.h"
 #include "export/sha256.h"
 #include "gis/gis.h"
 #include "model/state.h"
@@ -98,12 +99,15 @@ void RunExtras::start(State& s, const std::string& control) {
   std::future<Drawn> layer;
   const std::string layer_shown =
       options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
-  if (directory_ && !options_.zones_layer.empty() && gis::available())
-    layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field] {
+  if (directory_ && !options_.zones_layer.empty() && gis::available()) {
+    int region = 0;  // the internal zones of the run control file's alternatives: what the maps show
+    for (const Alternative& alt : control_alternatives(s.dir, control)) region = std::max(region, alt.ZONESI);
+    layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field, region] {
       auto read = std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
-      auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read));
+      auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read, region));
       return Drawn{std::move(read), std::move(drawing)};
     });
+  }
   if (options_.check) {
     // The checker reads only inputs, which no step writes, and scans the reference-zone files
     // itself rather than on a thread of its own: the run has the other core. The first
@@ -221,6 +225,8 @@ void RunExtras::alternative_done(const State& s) {
       throw;
     }
   }
+  // The legacy files as the steps left them, before a later alternative of the area replaces them.
+  exports::keep_legacy_files(*directory_, s.dir, r.area, r.yralt, exports::legacy_output_names(s.alt, s.files));
   for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
   if (auto* c = control_entry()) {
     c->status = "completed";
@@ -280,6 +286,7 @@ int RunExtras::close_exports(const State& s, int status, const std::string& ende
     }
   }
   manifest_.exit_status = status;
+  if (summary_.has_baseline) manifest_.baseline = exports::manifest_baseline(summary_.baseline);
   manifest_.alternatives.clear();
   for (size_t i = 0; i < summary_.control.size(); ++i) {
     const summary::ControlAlternative& c = summary_.control[i];

@@ -29,9 +29,9 @@ void HhFile::write(int zone, const Table<float, 2>& SEEDW, const Table<float, 2>
   std::array<float, 56> cells;
   size_t n = 0;
   for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 12; ++j) cells[n++] = SEEDW(j, k);
+    for (int j = 1; j <= kWorkerCells; ++j) cells[n++] = SEEDW(j, k);
   for (int k = 0; k <= 1; ++k)
-    for (int j = 1; j <= 16; ++j) cells[n++] = SEEDP(j, k);
+    for (int j = 1; j <= kPersonCells; ++j) cells[n++] = SEEDP(j, k);
   write(zone, cells);
 }
 
@@ -61,9 +61,9 @@ void held_cells(const StratTables& st, int zone, std::array<float, 56>& cells) {
   const float* p = st.ZONEP.slab(zone);
   size_t n = 0;
   for (size_t k = 0; k <= 1; ++k)
-    for (size_t j = 0; j < 12; ++j) cells[n++] = w[2 * j + k];
+    for (size_t j = 0; j < size_t{kWorkerCells}; ++j) cells[n++] = w[2 * j + k];
   for (size_t k = 0; k <= 1; ++k)
-    for (size_t j = 0; j < 16; ++j) cells[n++] = p[2 * j + k];
+    for (size_t j = 0; j < size_t{kPersonCells}; ++j) cells[n++] = p[2 * j + k];
 }
 
 void write_held_cells(const State& s) {

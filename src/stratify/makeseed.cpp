@@ -42,8 +42,8 @@ void take_seed(StratTables& st, int zone, const float* v) {
   float* xw = &st.XW(1, 0, zone);
   float* xp = &st.XP(1, 0, zone);
   for (int k = 0; k <= 1; ++k) {
-    for (int j = 1; j <= 12; ++j) xw[(j - 1) * wj + k * wk] = v[12 * k + (j - 1)];
-    for (int j = 1; j <= 16; ++j) xp[(j - 1) * pj + k * pk] = v[24 + 16 * k + (j - 1)];
+    for (int j = 1; j <= kWorkerCells; ++j) xw[(j - 1) * wj + k * wk] = v[kWorkerCells * k + (j - 1)];
+    for (int j = 1; j <= kPersonCells; ++j) xp[(j - 1) * pj + k * pk] = v[2 * kWorkerCells + kPersonCells * k + (j - 1)];
   }
   st.REF0(zone) = 0;
 }
@@ -73,10 +73,10 @@ void read_seeds(StratTables& st, InputFile& stp) {
 
 // The reference zone whose seed the zone starts from: its own RTAZ, 0 when STP60.TEM has no
 // record for that, and in the base scenario the zone itself.
-int reference_zone(State& s, int zn, bool base) {
-  int d = s.zones.RTAZ(zn);
-  if (s.strat.REF0(d)) {
-    s.con.write(kNotInStp, {zn, d});
+int reference_zone(const ZoneTables& z, const StratTables& st, int zn, bool base, LineSink& con) {
+  int d = z.RTAZ(zn);
+  if (st.REF0(d)) {
+    con.write(kNotInStp, {zn, d});
     d = 0;
   }
   if (base) d = zn;
@@ -95,33 +95,32 @@ ZoneAverages zone_averages(const ZoneTables& z, int zn) {
 
 // Observed auto ownership replaces the zone's auto targets while the file lasts: record n belongs
 // to the n-th internal zone, whatever zone number it holds.
-void observed_auto_shares(State& s, std::unique_ptr<InputFile>& aown, Record& rec) {
+void observed_auto_shares(std::unique_ptr<InputFile>& aown, Record& rec, Shares& shares, LineSink& con) {
   if (!aown) return;
   if (!aown->read(layouts::auto_ownership, rec)) {
     aown.reset();
     return;
   }
-  Shares& shares = s.strat.shares;
   FreeLine line{rec.i(0)};
   for (int k = 0; k <= 1; ++k)
     for (int a = 0; a <= 3; ++a) {
       shares.VSHR(a, k) = 100.0f * rec.f(1 + 4 * k + a);
       line.emplace_back(shares.VSHR(a, k));
     }
-  s.con.say(line);
+  con.say(line);
 }
 
 // The zone in hand's percent of households by worker cell and by person cell, children class
 // 0-1: its reference zone's seed, then balanced to the zone's own targets.
 struct ZoneCells {
-  Table<float, 2> SEEDW{"SEEDW", {{{1, 12}, {0, 1}}}};
-  Table<float, 2> SEEDP{"SEEDP", {{{1, 16}, {0, 1}}}};
+  Table<float, 2> SEEDW{"SEEDW", {{{1, kWorkerCells}, {0, 1}}}};
+  Table<float, 2> SEEDP{"SEEDP", {{{1, kPersonCells}, {0, 1}}}};
 };
 
 // The zone's balanced cells: two lines of the cell listing, its HH.TEM record, a copy for the
 // exports, and its households added to the regional cell totals.
-void keep_zone_cells(State& s, int zn, int d, const ZoneCells& z, OutputFile& cells) {
-  StratTables& st = s.strat;
+void keep_zone_cells(const ZoneTables& zones, int zn, int d, const ZoneCells& z, OutputFile& cells, StratTables& st,
+                     WorkFiles& work, StratValues& v) {
   for (int k = 0; k <= 1; ++k) {
     auto w = [&](int j) { return z.SEEDW(j, k); };
     cells.write(kCells, {zn, w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11), w(12), d});
@@ -129,16 +128,16 @@ void keep_zone_cells(State& s, int zn, int d, const ZoneCells& z, OutputFile& ce
   // The zone's slabs of ZONEW and ZONEP hold its cells in the order of SEEDW and SEEDP.
   std::copy(z.SEEDW.data(), z.SEEDW.data() + z.SEEDW.size(), st.ZONEW.slab(zn));
   std::copy(z.SEEDP.data(), z.SEEDP.data() + z.SEEDP.size(), st.ZONEP.slab(zn));
-  s.work.cells_written = zn;  // the zone's HH.TEM record
+  work.cells_written = zn;  // the zone's HH.TEM record
 
   // Cell (j, k) of SEEDW, SEEDP, HHW and HHP stands at 2 (j - 1) + k: children class k = n % 2.
-  const float households[2] = {static_cast<float>(s.zones.HH0C(zn)), static_cast<float>(s.zones.HHWC(zn))};
+  const float households[2] = {static_cast<float>(zones.HH0C(zn)), static_cast<float>(zones.HHWC(zn))};
   const float* w = z.SEEDW.data();
   const float* p = z.SEEDP.data();
-  float* hw = s.run.HHW.data();
-  float* hp = s.run.HHP.data();
-  for (size_t n = 0; n < 24; ++n) hw[n] += w[n] * households[n % 2] / 100.0f;
-  for (size_t n = 0; n < 32; ++n) hp[n] += p[n] * households[n % 2] / 100.0f;
+  float* hw = v.HHW.data();
+  float* hp = v.HHP.data();
+  for (size_t n = 0; n < size_t{2 * kWorkerCells}; ++n) hw[n] += w[n] * households[n % 2] / 100.0f;
+  for (size_t n = 0; n < size_t{2 * kPersonCells}; ++n) hp[n] += p[n] * households[n % 2] / 100.0f;
 }
 
 }  // namespace
@@ -165,8 +164,8 @@ void MAKESEED(State& s) {
     s.con.say({" No auto ownership data file present"});
   }
 
-  s.run.HHW.fill(0.0f);
-  s.run.HHP.fill(0.0f);
+  s.strat_values.HHW.fill(0.0f);
+  s.strat_values.HHP.fill(0.0f);
   st.REF0.fill(1);
   if (stp) read_seeds(st, *stp);
   else take_held_seeds(st, work.seeds);
@@ -178,7 +177,7 @@ void MAKESEED(State& s) {
   const SeedSteps step(st);  // named members, not a structured binding: the lambda below uses them
   for (int zn = 1; zn <= s.alt.ZONESI; ++zn) {
     placing([zn] { return "zone " + std::to_string(zn); }, [&] {
-      const int d = reference_zone(s, zn, base);
+      const int d = reference_zone(s.zones, st, zn, base, s.con);
       const ZoneAverages avg = zone_averages(s.zones, zn);
       const float* xw = &st.XW(1, 0, d);
       const float* xp = &st.XP(1, 0, d);
@@ -186,13 +185,13 @@ void MAKESEED(State& s) {
       float* seedw = z.SEEDW.data();
       float* seedp = z.SEEDP.data();
       for (int k = 0; k <= 1; ++k) {
-        for (int j = 1; j <= 12; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * step.wj + k * step.wk];
-        for (int j = 1; j <= 16; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * step.pj + k * step.pk];
+        for (int j = 1; j <= kWorkerCells; ++j) seedw[2 * (j - 1) + k] = xw[(j - 1) * step.wj + k * step.wk];
+        for (int j = 1; j <= kPersonCells; ++j) seedp[2 * (j - 1) + k] = xp[(j - 1) * step.pj + k * step.pk];
       }
       GETSUM(z.SEEDW, z.SEEDP, avg, curves, st.shares);
-      observed_auto_shares(s, aown, rec);
+      observed_auto_shares(aown, rec, st.shares, s.con);
       PREFRAT(z.SEEDW, z.SEEDP, st.shares);
-      keep_zone_cells(s, zn, d, z, cells);
+      keep_zone_cells(s.zones, zn, d, z, cells, st, work, s.strat_values);
     });
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -20,9 +21,6 @@ struct Group {
   std::vector<size_t> alternatives;  // indices in the run
 };
 
-std::string base_shown(const AlternativeResults& base, bool from_baseline) {
-  return (from_baseline ? "the baseline's " : "") + alternative_name(base);
-}
 
 Cell signed_number(double value, int decimals = 0) {
   Cell c = number_cell(value, decimals);
@@ -50,8 +48,8 @@ std::string pairs_table(const RunSummary& run, const std::vector<Pair>& pairs) {
   t.heading({text_cell("alternative"), text_cell("compared with"), text_cell("why")});
   for (const Pair& p : pairs) {
     const AlternativeResults* base = exports::base_of(p, run.alternatives, baseline);
-    t.row({text_cell(alternative_name(run.alternatives[p.alternative])),
-           text_cell(base ? base_shown(*base, p.from_baseline) : "nothing"), text_cell(p.why)});
+    t.row({text_cell(compared_label(run, run.alternatives[p.alternative])),
+           text_cell(base ? base_label(run, *base, p.from_baseline) : "nothing"), text_cell(p.why)});
   }
   return t.html();
 }
@@ -59,18 +57,19 @@ std::string pairs_table(const RunSummary& run, const std::vector<Pair>& pairs) {
 // The change in percent of each purpose's productions or attractions, one series per alternative,
 // each in a fill of its own (solid, hatched, light, crosshatched, dotted, outline) so that three
 // or more stay apart where the colours are the purposes'.
-chart::BarChart purpose_chart(const std::string& id, const Alternatives& run, const Group& g, bool productions) {
+chart::BarChart purpose_chart(const std::string& id, const RunSummary& summary, const Group& g, bool productions) {
+  const Alternatives& run = summary.alternatives;
   const std::string what = productions ? "productions" : "attractions";
   chart::BarChart c = by_purpose(id + (productions ? "-p" : "-a"),
-                                 "Change of " + what + " by purpose against " + base_shown(*g.base, g.from_baseline) +
-                                     " (balanced)",
+                                 "Change of " + what + " by purpose (balanced) against " +
+                                     base_label(summary, *g.base, g.from_baseline),
                                  "change of " + what + " (%)");
   c.value_unit = "%";
   c.value_decimals = 1;
   for (size_t m = 0; m < g.alternatives.size(); ++m) {
     const AlternativeResults& a = run[g.alternatives[m]];
-    chart::Series series{alternative_name(a), {}, {}, alternative_fill(m)};
-    for (size_t k = 1; k <= 12; ++k)
+    chart::Series series{compared_label(summary, a), {}, {}, alternative_fill(m)};
+    for (size_t k = 1; k <= size_t{kPurposes}; ++k)
       series.values.push_back(productions ? percent(static_cast<double>(g.base->balanced_productions[k]),
                                                     static_cast<double>(a.balanced_productions[k]))
                                           : percent(static_cast<double>(g.base->balanced_attractions[k]),
@@ -82,37 +81,41 @@ chart::BarChart purpose_chart(const std::string& id, const Alternatives& run, co
 
 // One trip end's table by purpose: the base's trips, then each alternative's trips and change, so
 // that a small purpose reads as well as a large one.
-std::string purpose_table(const Alternatives& run, const Group& g, bool productions) {
+std::string purpose_table(const RunSummary& summary, const Group& g, bool productions) {
+  const Alternatives& run = summary.alternatives;
   const std::string what = productions ? "productions" : "attractions";
-  std::string caption = what + " by purpose (trip ends per day) and their change against " + alternative_name(*g.base);
+  const std::string base = base_label(summary, *g.base, g.from_baseline);
+  std::string caption = what + " by purpose (trip ends per day) and their change against " + base;
   caption[0] = static_cast<char>(caption[0] - 'a' + 'A');
   Table t(caption);
-  std::vector<Cell> top{text_cell(""), over(*g.base, 1)}, names{text_cell("purpose"), divided(heading(what))};
+  std::vector<Cell> top{text_cell(""), divided(text_cell(base))}, names{text_cell("purpose"), divided(heading(what))};
   for (size_t i : g.alternatives) {
-    top.push_back(over(run[i], 3));
+    top.push_back(divided(text_cell(compared_label(summary, run[i]), 3)));
     names.push_back(divided(heading(what)));
     names.push_back(heading("change"));
     names.push_back(heading("change (%)"));
   }
   t.heading(top);
   t.heading(names);
-  for (int k = 1; k <= 13; ++k) {
+  // A row of the trip ends of purposes first..last: one row per purpose, then all purposes.
+  auto sums_row = [&](Cell name, size_t first, size_t last, const char* kind) {
     auto total = [&](const AlternativeResults& a) {
       long long sum = 0;
-      for (size_t j = 1; j <= 12; ++j)
-        if (k == 13 || static_cast<int>(j) == k) sum += productions ? a.balanced_productions[j] : a.balanced_attractions[j];
+      for (size_t j = first; j <= last; ++j) sum += productions ? a.balanced_productions[j] : a.balanced_attractions[j];
       return static_cast<double>(sum);
     };
     const double base = total(*g.base);
-    std::vector<Cell> cells{k <= 12 ? purpose_cell(k) : text_cell("all purposes"), divided(number_cell(base))};
+    std::vector<Cell> cells{std::move(name), divided(number_cell(base))};
     for (size_t i : g.alternatives) {
       const double value = total(run[i]);
       cells.push_back(divided(number_cell(value)));
       cells.push_back(signed_number(value - base));
       cells.push_back(signed_number(percent(base, value), 1));
     }
-    t.row(cells, k == 13 ? "total" : "");
-  }
+    t.row(cells, kind);
+  };
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k) sums_row(purpose_cell(static_cast<int>(k)), k, k, "");
+  sums_row(text_cell("all purposes"), 1, kPurposes, "total");
   return t.html();
 }
 
@@ -125,7 +128,7 @@ ZoneFigures figures(const AlternativeResults& a, size_t zone) {
   ZoneFigures f;
   if (zone == 0 || zone > a.zones.size()) return f;
   const ZoneResult& z = a.zones[zone - 1];
-  for (size_t k = 1; k <= 12; ++k) {
+  for (size_t k = 1; k <= size_t{kPurposes}; ++k) {
     f.productions += z.productions[k];
     f.attractions += z.attractions[k];
   }
@@ -148,9 +151,10 @@ std::string inputs_table(const RunSummary& run, const Pair& p, const Alternative
   };
   for (int z = 1; z <= base.zonesi; ++z) add(b, figures(base, static_cast<size_t>(z)));
   for (int z = 1; z <= a.zonesi; ++z) add(v, figures(a, static_cast<size_t>(z)));
-  Table t("Inputs and trip ends of the internal zones: " + alternative_name(a) + " against " +
-          base_shown(base, p.from_baseline));
-  t.heading({text_cell(""), divided(heading(alternative_name(base))), divided(heading(alternative_name(a))),
+  const std::string base_name = base_label(run, base, p.from_baseline), name = compared_label(run, a);
+  Table t("Inputs and trip ends of the internal zones: " + name + " against " + base_name);
+  // The two sides' names wrap: a baseline's, with its run, is longer than its column of numbers.
+  t.heading({text_cell(""), divided(text_cell(base_name)), divided(text_cell(name)),
              heading("change"), heading("change (%)")});
   const std::pair<const char*, double ZoneFigures::*> rows[] = {
       {"households", &ZoneFigures::households}, {"persons", &ZoneFigures::persons},
@@ -221,7 +225,7 @@ std::string largest_changes(const std::string& id, const RunSummary& run, const 
   std::stable_sort(relative.begin(), relative.end(),
                    [](const ZoneChange& x, const ZoneChange& y) { return std::fabs(x.relative()) > std::fabs(y.relative()); });
   if (relative.size() > kRanked) relative.resize(kRanked);
-  const std::string against = alternative_name(a) + " against " + base_shown(base, p.from_baseline);
+  const std::string against = compared_label(run, a) + " against " + base_label(run, base, p.from_baseline);
   if (absolute.empty()) return paragraph("No internal zone's trip ends changed: " + against + ".", "muted");
 
   chart::RankedBars c;
@@ -263,6 +267,18 @@ std::string introduction(const RunSummary& run) {
 
 }  // namespace
 
+std::string base_label(const RunSummary& run, const AlternativeResults& base, bool from_baseline) {
+  if (!from_baseline) return alternative_name(base) + " (base)";
+  const exports::Baseline& b = run.baseline;
+  const std::string of = b.run_id.empty() ? b.shown + ", run not known: no manifest"
+                                          : "run " + b.run_id + (b.started.size() >= 10 ? ", " + b.started.substr(0, 10) : "");
+  return "baseline " + alternative_name(base) + " (" + of + ")";
+}
+
+std::string compared_label(const RunSummary& run, const AlternativeResults& a) {
+  return alternative_name(a) + (run.has_baseline ? " (this run)" : "");
+}
+
 Section change_section(const RunSummary& run) {
   Section s{"change", "Change between alternatives", {}, {}};
   const exports::Baseline* baseline = run.has_baseline ? &run.baseline : nullptr;
@@ -280,16 +296,16 @@ Section change_section(const RunSummary& run) {
   s.body += pairs_table(run, pairs);
   for (const Group& g : groups) {
     const std::string id = "change-" + std::to_string(s.parts.size() + 1);
-    s.parts.push_back({id, g.from_baseline ? "Against the baseline's " + alternative_name(*g.base)
-                                           : "Area " + g.base->area + ": against " + alternative_name(*g.base)});
+    s.parts.push_back({id, g.from_baseline ? "Against " + base_label(run, *g.base, true)
+                                           : "Area " + g.base->area + ": against " + base_label(run, *g.base, false)});
     s.body += "<figure id=\"" + id + "\">\n";
     for (const bool productions : {true, false})
-      s.body += draw(purpose_chart(id, run.alternatives, g, productions)) + purpose_table(run.alternatives, g, productions);
+      s.body += draw(purpose_chart(id, run, g, productions)) + purpose_table(run, g, productions);
     for (const Pair& p : pairs)
       if (std::find(g.alternatives.begin(), g.alternatives.end(), p.alternative) != g.alternatives.end() &&
           exports::base_of(p, run.alternatives, baseline) == g.base)
-        s.body += "<h3>" + esc(alternative_name(run.alternatives[p.alternative]) + " against " +
-                               base_shown(*g.base, g.from_baseline)) +
+        s.body += "<h3>" + esc(compared_label(run, run.alternatives[p.alternative]) + " against " +
+                               base_label(run, *g.base, g.from_baseline)) +
                   "</h3>\n" + inputs_table(run, p, *g.base) + largest_changes(id + "-" + std::to_string(p.alternative), run, p, *g.base);
     s.body += "</figure>\n";
   }

@@ -55,7 +55,7 @@ Cell divided(Cell cell) {
 Cell purpose_cell(int purpose, bool described) {
   Cell c;
   c.text = purpose_code(purpose);
-  c.swatch = chart::purpose_color(purpose);
+  c.swatch = purpose_color(purpose);
   if (described) c.note = purpose_words(purpose);
   return c;
 }
@@ -115,11 +115,11 @@ std::string paragraph(const std::string& text, const std::string& css_class) {
 }
 
 std::string purpose_code(int purpose) {
-  return purpose >= 1 && purpose <= 12 ? std::string(kPurposeCodes[static_cast<size_t>(purpose)]) : "?";
+  return purpose >= 1 && purpose <= kPurposes ? std::string(kPurposeCodes[static_cast<size_t>(purpose)]) : "?";
 }
 
 std::string purpose_words(int purpose) {
-  return purpose >= 1 && purpose <= 12 ? std::string(kPurposeWords[static_cast<size_t>(purpose)]) : "?";
+  return purpose >= 1 && purpose <= kPurposes ? std::string(kPurposeWords[static_cast<size_t>(purpose)]) : "?";
 }
 
 std::string alternative_name(const AlternativeResults& a) { return a.area + " " + a.yralt; }

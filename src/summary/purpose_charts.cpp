@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -20,9 +21,9 @@ chart::BarChart by_purpose(const std::string& id, const std::string& title, cons
   c.title = title;
   c.x_label = "trip purpose";
   c.y_label = y_label;
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= kPurposes; ++k) {
     c.categories.push_back(purpose_code(k));
-    c.category_colors.push_back(chart::purpose_color(k));
+    c.category_colors.push_back(purpose_color(k));
   }
   c.width = 960;
   return c;
@@ -51,7 +52,7 @@ Section trips_section(const Alternatives& alternatives) {
   for (const auto& a : alternatives) {
     chart::Series p{(several ? alternative_name(a) + " " : "") + "productions", {}, {}, chart::Fill::automatic};
     chart::Series t{(several ? alternative_name(a) + " " : "") + "attractions", {}, {}, chart::Fill::automatic};
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= kPurposes; ++k) {
       p.values.push_back(static_cast<double>(a.balanced_productions[static_cast<size_t>(k)]));
       t.values.push_back(static_cast<double>(a.balanced_attractions[static_cast<size_t>(k)]));
     }
@@ -69,20 +70,22 @@ Section trips_section(const Alternatives& alternatives) {
   }
   if (several) t.heading(top);
   t.heading(names);
-  for (int k = 1; k <= 13; ++k) {
-    std::vector<Cell> cells{k <= 12 ? purpose_cell(k, true) : text_cell("all purposes")};
+  // A row of the trip ends of purposes first..last: one row per purpose, then all purposes.
+  auto sums_row = [&](Cell name, int first, int last, const char* kind) {
+    std::vector<Cell> cells{std::move(name)};
     for (const auto& a : alternatives) {
       long long p = 0, at = 0;
-      for (int j = 1; j <= 12; ++j) {
-        if (k <= 12 && j != k) continue;
+      for (int j = first; j <= last; ++j) {
         p += a.balanced_productions[static_cast<size_t>(j)];
         at += a.balanced_attractions[static_cast<size_t>(j)];
       }
       cells.push_back(divided(number_cell(static_cast<double>(p))));
       cells.push_back(number_cell(static_cast<double>(at)));
     }
-    t.row(cells, k == 13 ? "total" : "");
-  }
+    t.row(cells, kind);
+  };
+  for (int k = 1; k <= kPurposes; ++k) sums_row(purpose_cell(k, true), k, k, "");
+  sums_row(text_cell("all purposes"), 1, kPurposes, "total");
   s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
   return s;
 }
@@ -98,14 +101,14 @@ Section balance_section(const Alternatives& alternatives) {
   chart::BarChart c = by_purpose("balance", "Balance factors by purpose", "balance factor");
   c.categories.push_back("NHBW origins");
   c.categories.push_back("NHBO origins");
-  c.category_colors.push_back(chart::purpose_color(7));
-  c.category_colors.push_back(chart::purpose_color(8));
+  c.category_colors.push_back(purpose_color(7));
+  c.category_colors.push_back(purpose_color(8));
   c.reference = chart::ReferenceLine{1.0, "factor 1 (nothing scaled)"};
   c.value_decimals = 3;
   for (size_t i = 0; i < alternatives.size(); ++i) {
     const AlternativeResults& a = alternatives[i];
     chart::Series series{alternative_name(a), {}, {}, alternative_fill(i)};
-    for (int k = 1; k <= 12; ++k) series.values.push_back(a.balance_factors[static_cast<size_t>(k)]);
+    for (int k = 1; k <= kPurposes; ++k) series.values.push_back(a.balance_factors[static_cast<size_t>(k)]);
     series.values.push_back(a.origin_factors[1]);
     series.values.push_back(a.origin_factors[2]);
     c.series.push_back(series);
@@ -115,19 +118,20 @@ Section balance_section(const Alternatives& alternatives) {
   std::vector<Cell> head{text_cell("purpose"), text_cell("what the factor scales")};
   for (const auto& a : alternatives) head.push_back(heading(alternative_name(a)));
   t.heading(head);
-  for (int k = 1; k <= 14; ++k) {
-    const int purpose = k <= 12 ? k : k - 6;
-    Cell name = purpose_cell(purpose);
-    if (k > 12) name.text += " origins";
-    const char* scaled = k > 12 ? "origin weights, to the productions"
-                         : k == 4 || k == 5 ? "productions, to the attractions"
-                                            : "attractions, to the productions";
-    std::vector<Cell> cells{name, text_cell(scaled)};
-    for (const auto& a : alternatives)
-      cells.push_back(number_cell(k <= 12 ? a.balance_factors[static_cast<size_t>(k)]
-                                          : a.origin_factors[static_cast<size_t>(k - 12)],
-                                  3));
+  // A row of factors: one per purpose, then those of the NHBW and NHBO origin weights.
+  auto factor_row = [&](Cell name, const char* scaled, auto factor) {
+    std::vector<Cell> cells{std::move(name), text_cell(scaled)};
+    for (const auto& a : alternatives) cells.push_back(number_cell(factor(a), 3));
     t.row(cells);
+  };
+  for (int k = 1; k <= kPurposes; ++k)
+    factor_row(purpose_cell(k), k == 4 || k == 5 ? "productions, to the attractions" : "attractions, to the productions",
+               [k](const AlternativeResults& a) { return a.balance_factors[static_cast<size_t>(k)]; });
+  for (size_t n = 1; n <= 2; ++n) {
+    Cell name = purpose_cell(6 + static_cast<int>(n));  // NHBW, NHBO
+    name.text += " origins";
+    factor_row(name, "origin weights, to the productions",
+               [n](const AlternativeResults& a) { return a.origin_factors[n]; });
   }
   s.body += "<figure>\n" + draw(c) + t.html() + "</figure>\n";
   return s;
@@ -149,7 +153,7 @@ Section school_section(const Alternatives& alternatives) {
   c.width = 560;
   for (int type = 1; type <= 3; ++type) {
     c.categories.push_back(types[type]);
-    c.category_colors.push_back(chart::purpose_color(4));
+    c.category_colors.push_back(purpose_color(4));
   }
   for (size_t i = 0; i < alternatives.size(); ++i) {
     chart::Series series{alternative_name(alternatives[i]), {}, {}, alternative_fill(i)};

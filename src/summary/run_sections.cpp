@@ -25,6 +25,25 @@ std::string input_files(const Alternatives& alternatives) {
   return "<details>\n<summary>The input files each alternative read</summary>\n" + t.html() + "</details>\n";
 }
 
+// The earlier run compared with (--baseline): its directory, run and program, and the files read
+// from it with their digests, folded away.
+void baseline_facts(const RunSummary& run, Table& facts, std::string& folded) {
+  if (!run.has_baseline) return;
+  const exports::Baseline& b = run.baseline;
+  std::string which = b.shown + ": ";
+  if (b.run_id.empty()) which += "an export directory without a manifest (its run not known)";
+  else which += "run " + b.run_id + (b.started.empty() ? "" : ", started " + b.started);
+  if (!b.program.empty()) which += ", by " + b.program;
+  facts.row({text_cell("baseline"), text_cell(which)});
+  if (b.files.empty()) return;
+  Table t("");
+  t.heading({text_cell("file"), text_cell("bytes"), text_cell("SHA-256")});
+  for (const exports::ManifestFile& f : b.files)
+    t.row({text_cell(f.path), number_cell(static_cast<double>(f.bytes)), text_cell(f.sha256)});
+  folded = "<details>\n<summary>The files read from the baseline " + esc(b.shown) + "</summary>\n" + t.html() +
+           "</details>\n";
+}
+
 }  // namespace
 
 Section run_section(const RunSummary& run) {
@@ -37,7 +56,9 @@ Section run_section(const RunSummary& run) {
   facts.row({text_cell("program"), text_cell(run.version)});
   facts.row({text_cell("ended"), text_cell(run.ended.empty() ? "the run completed" : run.ended)});
   facts.row({text_cell("exit status"), text_cell(std::to_string(run.exit_status))});
-  s.body += facts.html();
+  std::string baseline_files;
+  baseline_facts(run, facts, baseline_files);
+  s.body += facts.html() + baseline_files;
 
   const auto& alternatives = run.alternatives;
   if (!completed) {

@@ -10,7 +10,7 @@
 #include "check/check.h"
 #include "export/comparison.h"
 #include "export/sha256.h"
-#include "export/results.h"
+#include "results/results.h"
 
 namespace mirab65::gis {
 struct ZoneLayer;
@@ -51,5 +51,10 @@ struct RunSummary {
 std::string page(const RunSummary& run);
 // Writes the page to `file`, replacing any file of that name; a failure is a Diagnostic.
 exports::FileDigest write_page(const RunSummary& run, const std::filesystem::path& file);
+
+// The colour of trip purpose 1..kPurposes ("#rrggbb"), the same in every chart and table of the
+// page; grey for any other number. Chosen so that neighbouring purposes stay apart for the common
+// colour-vision deficiencies and in print (purpose_colors.cpp).
+std::string purpose_color(int purpose);
 
 }  // namespace mirab65::summary

@@ -103,6 +103,12 @@ Section trips_section(const Alternatives& alternatives);
 Section balance_section(const Alternatives& alternatives);
 Section school_section(const Alternatives& alternatives);
 
+// The two sides of a comparison as every heading, caption, title and legend names them: the base,
+// "XY 35A (base)" of this run or "baseline XY 35A (run RUNID, 2026-12-14)" of an earlier one; the
+// alternative compared, "XY 40B", or "XY 40B (this run)" against a baseline (change_charts.cpp).
+std::string base_label(const RunSummary& run, const AlternativeResults& base, bool from_baseline);
+std::string compared_label(const RunSummary& run, const AlternativeResults& a);
+
 // Where the trips changed: every alternative against its base, by purpose and by zone, with the
 // change of the inputs beside (change_charts.cpp).
 Section change_section(const RunSummary& run);

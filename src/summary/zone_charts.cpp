@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/purposes.h"
 #include "summary/summary_parts.h"
 
 namespace mirab65::summary {
@@ -187,7 +188,7 @@ std::string top_ten(const AlternativeResults& a, bool productions, const std::st
   for (const ZoneResult& z : a.zones) {
     if (z.station) continue;
     long long sum = 0;
-    for (size_t k = 1; k <= 12; ++k) sum += productions ? z.productions[k] : z.attractions[k];
+    for (size_t k = 1; k <= size_t{kPurposes}; ++k) sum += productions ? z.productions[k] : z.attractions[k];
     zones.push_back({z.zone, z.area_type, sum});
     all += sum;
   }

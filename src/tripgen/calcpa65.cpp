@@ -34,8 +34,10 @@ struct SchoolRecord {
 // without children and c = 2 for households with children.
 struct Cells {
   std::array<float, 56> v;
-  float worker(int j, int c) const { return v[static_cast<size_t>((c - 1) * 12 + (j - 1))]; }
-  float person(int j, int c) const { return v[static_cast<size_t>(24 + (c - 1) * 16 + (j - 1))]; }
+  float worker(int j, int c) const { return v[static_cast<size_t>((c - 1) * kWorkerCells + (j - 1))]; }
+  float person(int j, int c) const {
+    return v[static_cast<size_t>(2 * kWorkerCells + (c - 1) * kPersonCells + (j - 1))];
+  }
 };
 
 // Household and hotel/motel productions of purposes 1-8 (P and UNP), the auto shares and the
@@ -45,11 +47,10 @@ struct AutoShares {
   float PS[3] = {0, 0, 0};
 };
 
-void household_productions(State& s, int I, const Cells& cells, float HMS, Trips& P, AutoShares& shares) {
-  const ZoneTables& z = s.zones;
-  const RateTables& r = s.rates;
+// J is the zone's combined number, its row of ZAP.
+void household_productions(const ZoneTables& z, const RateTables& r, int I, int J, const Cells& cells, float HMS,
+                           Trips& P, AutoShares& shares, PassTables& t, PassValues& v) {
   const float N0 = static_cast<float>(z.HH0C(I)), N1 = static_cast<float>(z.HHWC(I));
-  const int J = s.alt.ZONE1 + I - 1;
   auto hotel = [&](int K) {
     if (HMS > 0.0f)
       return static_cast<float>(z.BHMOC(I)) * r.HMBRAT(K) + r.HMLRAT(K) * static_cast<float>(z.RHMOC(I)) +
@@ -57,8 +58,8 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
     return r.HOTRAT(K) * static_cast<float>(z.HMOC(I));
   };
   auto purpose = [&](int K, bool workers) {
-    const int n = workers ? 12 : 16;
-    float T[17] = {};
+    const int n = workers ? kWorkerCells : kPersonCells;
+    float T[kPersonCells + 1] = {};
     // The purpose's rates, its subscript checked once: rate (j, c) stands at 2 (j - 1) + c.
     const float* rate = workers ? r.PRATEW.slab(K) : r.PRATEP.slab(K);
     for (int j = 1; j <= n; ++j) {
@@ -71,7 +72,7 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
     float sum = hotel(K);
     for (int j = 1; j <= n; ++j) sum += T[j];
     P[K] = static_cast<double>(sum);
-    s.pass.UNP(I, K) = P[K];
+    t.UNP(I, K) = P[K];
     // Auto groups: no auto, one auto, two or more autos.
     const int per_auto = workers ? 3 : 4;
     float G0 = 0, G1 = 0, G2 = 0;
@@ -86,7 +87,7 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
       out[2] = 100.0f * G2 / S;
     }
     const bool zero_auto = K == 1 || K == 2 || K == 3 || K == 6;
-    s.run.ZAP(J, K) = zero_auto ? static_cast<double>(G0) : 0.0;
+    v.ZAP(J, K) = zero_auto ? static_cast<double>(G0) : 0.0;
   };
   purpose(1, true);
   purpose(7, true);
@@ -94,29 +95,30 @@ void household_productions(State& s, int I, const Cells& cells, float HMS, Trips
 }
 
 // Non-home-based origin weights, from the measures after special generator removal.
-void origin_weights(State& s, int I, int a, const ZoneActivity& w) {
-  const Table<float, 3>& O = s.rates.ORATE;
-  const float EIND = static_cast<float>(s.zones.EIND(I));
+void origin_weights(const ZoneTables& z, const RateTables& r, int I, int a, const ZoneActivity& w, PassTables& t) {
+  const Table<float, 3>& O = r.ORATE;
+  const float EIND = static_cast<float>(z.EIND(I));
   const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
               HM = static_cast<float>(w.HM);
   for (int n = 1; n <= 2; ++n) {
     const int K = 6 + n;
     float v = ECOM * O(K, 2, a) + ESER * O(K, 3, a) + ETOT * O(K, 4, a) + w.H * O(K, 6, a) + HM * O(K, 7, a) +
               O(K, 1, a) * EIND;
-    s.pass.ORI(I, n) = static_cast<double>(v);
+    t.ORI(I, n) = static_cast<double>(v);
   }
 }
 
-void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolRecord& sch, Trips& A) {
+void attractions(const ZoneTables& z, const RateTables& r, const SpgenTables& g, int I, int a, const ZoneActivity& w,
+                 const SchoolRecord& sch, Trips& A) {
   // The area type is checked once, by the first rate; K and the variable stay within their bounds.
-  const Table<float, 3>& ARATE = s.rates.ARATE;
+  const Table<float, 3>& ARATE = r.ARATE;
   const float* first = &ARATE(1, 1, a);
   const std::ptrdiff_t step_k = &ARATE(2, 1, a) - first, step_v = &ARATE(1, 2, a) - first;
   auto rate = [&](int K, int v) { return first[(K - 1) * step_k + (v - 1) * step_v]; };
-  const float EIND = static_cast<float>(s.zones.EIND(I));
+  const float EIND = static_cast<float>(z.EIND(I));
   const float ECOM = static_cast<float>(w.ECOM), ESER = static_cast<float>(w.ESER), ETOT = static_cast<float>(w.ETOT),
               HM = static_cast<float>(w.HM);
-  for (int K = 1; K <= 12; ++K) {
+  for (int K = 1; K <= kPurposes; ++K) {
     float R = rate(K, 5);
     float E = static_cast<float>(sch.ENR1 + sch.ENR2);
     // School and college trips: the zone's own rate where it gives one; a rate of 0.0001 or
@@ -138,7 +140,7 @@ void attractions(State& s, int I, int a, const ZoneActivity& w, const SchoolReco
         E = static_cast<float>(sch.ENR2);
       }
     }
-    if (K == 9 && s.spgen.PLANE(I) != 0) {
+    if (K == 9 && g.PLANE(I) != 0) {
       A[K] = 0.0;  // an airport zone attracts no airport trips
       continue;
     }
@@ -162,9 +164,7 @@ namespace {
 
 // The totals the pass sums over the internal zones start at zero, and so do the special generator
 // trips of every internal zone.
-void clear_totals(State& s) {
-  DriverValues& run = s.run;
-  PassTables& t = s.pass;
+void clear_totals(int ZONESI, PassTables& t, PassValues& run) {
   run.TOTPOP = 0;
   run.TOTHH = 0.0f;
   run.TOTSER = 0;
@@ -175,29 +175,25 @@ void clear_totals(State& s) {
   t.TOTP.fill(0.0);
   t.TOTA.fill(0.0);
   t.SORI.fill(0.0);
-  for (int I = 1; I <= s.alt.ZONESI; ++I)
-    for (int K = 1; K <= 12; ++K) t.GENP(I, K) = t.GENA(I, K) = 0.0;
+  for (int I = 1; I <= ZONESI; ++I)
+    for (int K = 1; K <= kPurposes; ++K) t.GENP(I, K) = t.GENA(I, K) = 0.0;
 }
 
 // The zone's school record, the enrollment and employment totals, and the zone order of the file.
-SchoolRecord read_school(State& s, int I, InputFile& school, Record& rec) {
-  DriverValues& run = s.run;
+SchoolRecord read_school(const ZoneTables& z, int I, InputFile& school, Record& rec, PassValues& run, LineSink& con) {
   school.read_required(layouts::school_pass, rec);
   const SchoolRecord sch{rec.i(0), rec.i(1), rec.i(2), rec.f(3), rec.f(4)};
   add_int(run.TOTENR1, sch.ENR1, "TOTENR1");
   add_int(run.TOTENR2, sch.ENR2, "TOTENR2");
-  add_int(run.TOTSER, s.zones.ESER(I), "TOTSER");
-  add_int(run.TOTEMP, s.zones.ETOT(I), "TOTEMP");
+  add_int(run.TOTSER, z.ESER(I), "TOTSER");
+  add_int(run.TOTEMP, z.ETOT(I), "TOTEMP");
   if (sch.zone != I)
-    s.con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
+    con.stop({{"ERROR IN ZONE NUMBER SEQUENCE IN FILE"}, {"SCHOOL AT LINE NUMBER ", I}, {}, {"ABNORMAL STOP"}});
   return sch;
 }
 
 // The zone's activity measures before special generators, added to the region totals.
-ZoneActivity zone_activity(State& s, int I, float HMS) {
-  const ZoneTables& z = s.zones;
-  PassTables& t = s.pass;
-  DriverValues& run = s.run;
+ZoneActivity zone_activity(const ZoneTables& z, int I, float HMS, PassTables& t, PassValues& run) {
   const long long households = static_cast<long long>(z.HH0C(I)) + z.HHWC(I);
   ZoneActivity work{z.ECOM(I), z.ESER(I), z.ETOT(I), static_cast<float>(households),
                     HMS > 0.0f ? static_cast<int>(HMS) : z.HMOC(I)};
@@ -220,8 +216,8 @@ ZoneActivity zone_activity(State& s, int I, float HMS) {
 }
 
 // The zone's trip ends into the result tables and the region totals, and its ZAP.TEM record.
-void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) {
-  PassTables& t = s.pass;
+// J is the zone's combined number, its row of ZAP and its number in ZAP.TEM.
+void store_zone(int I, int J, const Trips& P, const Trips& A, PassTables& t, const PassValues& v, LineSink& zap) {
   // The zone's row of each table, its subscript checked once (UNP's row was used already); the
   // purposes 1-12 are every cell of a row, and TOTP and TOTA hold one cell per purpose.
   double* una = t.UNA.slab(I);
@@ -230,7 +226,7 @@ void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) 
   const double* gena = t.GENA.slab(I);
   double* totp = t.TOTP.data();
   double* tota = t.TOTA.data();
-  for (int K = 1; K <= 12; ++K) {
+  for (int K = 1; K <= kPurposes; ++K) {
     totp[K - 1] = totp[K - 1] + P[K];
     una[K - 1] = A[K];
     px[K - 1] = P[K];
@@ -240,42 +236,60 @@ void store_zone(State& s, int I, const Trips& P, const Trips& A, LineSink& zap) 
   t.SORI(1) = t.SORI(1) + t.ORI(I, 1);
   t.SORI(2) = t.SORI(2) + t.ORI(I, 2);
 
-  const int J = s.alt.ZONE1 + I - 1;
-  auto whole_trips = [&](int K) { return zero_auto_trips(s.run.ZAP(J, K)); };
+  auto whole_trips = [&](int K) { return zero_auto_trips(v.ZAP(J, K)); };
   zap.write(kZap, {J, whole_trips(1), whole_trips(2), whole_trips(3), whole_trips(4), whole_trips(5), whole_trips(6),
                    whole_trips(7), whole_trips(8)});
 }
 
-// One internal zone, in the order its trip ends are built.
-void zone_pass(State& s, int I, const Cells& cells, std::span<const int> generators, InputFile& school,
-               Record& school_record, OutputFile& autotem, LineSink& zap) {
-  const ZoneTables& z = s.zones;
-  const int a = z.AT(I);
-  if (a > 5) s.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
+// What the pass reads: the alternative's zone, generator and rate tables; ZONE1 numbers its
+// zones in ZAP.TEM.
+struct PassInputs {
+  const ZoneTables& zones;
+  const SpgenTables& spgen;
+  const RateTables& rates;
+  int ZONE1;
+};
 
-  const SchoolRecord sch = read_school(s, I, school, school_record);
+// The files the pass reads and writes zone by zone.
+struct PassFiles {
+  InputFile& school;
+  Record& school_record;
+  OutputFile& autotem;
+  LineSink& zap;
+  LineSink& con;
+};
+
+// One internal zone, in the order its trip ends are built.
+void zone_pass(const PassInputs& in, int I, const Cells& cells, std::span<const int> generators, PassFiles& f,
+               PassTables& t, PassValues& v) {
+  const ZoneTables& z = in.zones;
+  const int a = z.AT(I);
+  if (a > 5) f.con.stop({{byte_item(a), " is illegal area type  * fatal"}});
+  const int J = in.ZONE1 + I - 1;
+
+  const SchoolRecord sch = read_school(z, I, f.school, f.school_record, v, f.con);
   const float HMS = static_cast<float>(z.BHMOC(I)) + static_cast<float>(z.RHMOC(I)) + static_cast<float>(z.MHMOC(I));
-  ZoneActivity work = zone_activity(s, I, HMS);
-  SESPGEN(s, I, generators, work);
+  ZoneActivity work = zone_activity(z, I, HMS, t, v);
+  SESPGEN(in.spgen, I, generators, work);
 
   Trips P{}, A{};
   AutoShares shares;
-  household_productions(s, I, cells, HMS, P, shares);
-  autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
+  household_productions(z, in.rates, I, J, cells, HMS, P, shares, t, v);
+  f.autotem.write(kAutoShares, {I, shares.WS[0], shares.WS[1], shares.WS[2], shares.PS[0], shares.PS[1], shares.PS[2]});
 
-  P[9] = static_cast<double>(static_cast<float>(s.spgen.PLANE(I)) * s.rates.ENPRAT);
-  s.pass.UNP(I, 9) = P[9];
+  P[9] = static_cast<double>(static_cast<float>(in.spgen.PLANE(I)) * in.rates.ENPRAT);
+  t.UNP(I, 9) = P[9];
 
-  origin_weights(s, I, a, work);
-  attractions(s, I, a, work, sch, A);
-  for (int K = 10; K <= 12; ++K) s.pass.UNP(I, K) = A[K];
+  origin_weights(z, in.rates, I, a, work, t);
+  attractions(z, in.rates, in.spgen, I, a, work, sch, A);
+  for (int K = 10; K <= kPurposes; ++K) t.UNP(I, K) = A[K];
 
-  PASPGEN(s, I, generators, P, A);
+  PASPGEN(in.spgen, t, I, generators, P, A);
   // Truck productions equal truck attractions; a production generator shows only in GENP.
-  for (int K = 10; K <= 12; ++K) P[K] = A[K];
+  for (int K = 10; K <= kPurposes; ++K) P[K] = A[K];
 
-  if (I % 100 == 0) s.con.say({"PROCESSING ZONE ", I});
-  store_zone(s, I, P, A, zap);
+  if (I % 100 == 0) f.con.say({"PROCESSING ZONE ", I});
+  store_zone(I, J, P, A, t, v, f.zap);
 }
 
 }  // namespace
@@ -290,10 +304,12 @@ void CALCPA65(State& s, LineSink& report, LineSink& zap) {
   StationFile stations(s.dir, file_name(s.files.FZDATA4B));
   OutputFile autotem(s.dir, "AUTO.TEM");
 
-  clear_totals(s);
-  const GeneratorSlots generators(s, ZONESI);
+  clear_totals(ZONESI, s.pass, s.pass_values);
+  const GeneratorSlots generators(s.spgen, ZONESI);
+  const PassInputs in{s.zones, s.spgen, s.rates, s.alt.ZONE1};
   Cells cells;
   Record school_record;
+  PassFiles files{school, school_record, autotem, zap, s.con};
   for (int I = 1; I <= ZONESI; ++I) {
     int hh_zone;  // the record's own zone number is not compared with I
     const bool found = hh ? hh->read(hh_zone, cells.v) : I <= work.cells_written;
@@ -305,10 +321,10 @@ void CALCPA65(State& s, LineSink& report, LineSink& zap) {
                   {},
                   {"ABNORMAL STOP"}});
     placing([I] { return "zone " + std::to_string(I); },
-            [&] { zone_pass(s, I, cells, generators.of(I), school, school_record, autotem, zap); });
+            [&] { zone_pass(in, I, cells, generators.of(I), files, s.pass, s.pass_values); });
   }
 
-  read_external_stations(s, stations);
+  read_external_stations(s.alt, stations, s.pass, s.con);
   station_page(s.pass, report);
 
   if (hh) hh->close();

@@ -2,7 +2,6 @@
 // the rates apply, and their trips are added to, subtracted from or put in place of the zone's.
 #include <algorithm>
 
-#include "model/state.h"
 #include "tripgen/tripgen.h"
 
 namespace mirab65 {
@@ -19,8 +18,7 @@ std::vector<int> slots_of(const SpgenTables& g, int I) {
 
 }  // namespace
 
-GeneratorSlots::GeneratorSlots(const State& s, int zones) : start_(static_cast<size_t>(std::max(zones, 0)) + 2, 0) {
-  const SpgenTables& g = s.spgen;
+GeneratorSlots::GeneratorSlots(const SpgenTables& g, int zones) : start_(static_cast<size_t>(std::max(zones, 0)) + 2, 0) {
   auto indexed = [&](int host) { return host >= 1 && host <= zones; };
   for (int n = 1; n <= MAXSPGEN; ++n)
     if (indexed(g.SPGEN(n, 0))) ++start_[static_cast<size_t>(g.SPGEN(n, 0)) + 1];
@@ -38,10 +36,9 @@ std::span<const int> GeneratorSlots::of(int zone) const {
   return std::span<const int>(slots_).subspan(first, last - first);
 }
 
-void SESPGEN(const State& s, int I, ZoneActivity& z) { SESPGEN(s, I, slots_of(s.spgen, I), z); }
+void SESPGEN(const SpgenTables& g, int I, ZoneActivity& z) { SESPGEN(g, I, slots_of(g, I), z); }
 
-void SESPGEN(const State& s, int /*I*/, std::span<const int> slots, ZoneActivity& z) {
-  const SpgenTables& g = s.spgen;
+void SESPGEN(const SpgenTables& g, int /*I*/, std::span<const int> slots, ZoneActivity& z) {
   for (int n : slots) {
     // Each generator is removed in slot order, with the floor at 0 after each one.
     z.ETOT -= g.SPGEN(n, 14);
@@ -57,18 +54,16 @@ void SESPGEN(const State& s, int /*I*/, std::span<const int> slots, ZoneActivity
   }
 }
 
-void PASPGEN(State& s, int I, Trips& P, Trips& A) { PASPGEN(s, I, slots_of(s.spgen, I), P, A); }
+void PASPGEN(const SpgenTables& g, PassTables& t, int I, Trips& P, Trips& A) { PASPGEN(g, t, I, slots_of(g, I), P, A); }
 
-void PASPGEN(State& s, int I, std::span<const int> slots, Trips& P, Trips& A) {
-  const SpgenTables& g = s.spgen;
-  PassTables& t = s.pass;
+void PASPGEN(const SpgenTables& g, PassTables& t, int I, std::span<const int> slots, Trips& P, Trips& A) {
   for (int n : slots) {
     const double f = static_cast<double>(static_cast<float>(g.SPGEN(n, 1)) * 0.01f);
     Trips ST{};
-    for (int K = 1; K <= 12; ++K) ST[K] = static_cast<double>(static_cast<float>(g.SPGEN(n, 1 + K))) * f;
+    for (int K = 1; K <= kPurposes; ++K) ST[K] = static_cast<double>(static_cast<float>(g.SPGEN(n, 1 + K))) * f;
     const char end = g.SPGENFL(n, 1), how = g.SPGENFL(n, 2);
     if (end == 'P' || end == 'p') {
-      for (int K = 1; K <= 12; ++K) {
+      for (int K = 1; K <= kPurposes; ++K) {
         if (how == '+') {
           t.GENP(I, K) = t.GENP(I, K) + ST[K];
           P[K] = P[K] + ST[K];

@@ -9,7 +9,10 @@
 
 #include "record/sink.h"
 #include "record/layout.h"
+#include "model/alternative.h"
 #include "model/pass_tables.h"
+#include "model/purposes.h"
+#include "model/zone_tables.h"
 
 namespace mirab65 {
 
@@ -27,13 +30,13 @@ struct ZoneActivity {
   float H;
   int HM;
 };
-using Trips = std::array<double, 13>;  // purposes 1-12; element 0 unused
+using Trips = std::array<double, kPurposeSlots>;  // by purpose; element 0 unused
 
 // The generator slots of every zone 1..zones in slot order, found by one scan of all 5000 slots,
 // so that the pass does not scan them again for every zone.
 class GeneratorSlots {
  public:
-  GeneratorSlots(const State& s, int zones);
+  GeneratorSlots(const SpgenTables& g, int zones);
   std::span<const int> of(int zone) const;
 
  private:
@@ -48,12 +51,14 @@ void CALCPA65(State& s, LineSink& report, LineSink& zap);
 long long zero_auto_trips(double v);
 // Takes the activity of zone I's own special generators out of its working measures; the first
 // form scans all slots, the second takes the zone's slots from the index.
-void SESPGEN(const State& s, int I, ZoneActivity& z);
-void SESPGEN(const State& s, int I, std::span<const int> slots, ZoneActivity& z);
-// Adds, subtracts or substitutes the trips of zone I's special generators.
-void PASPGEN(State& s, int I, Trips& P, Trips& A);
-void PASPGEN(State& s, int I, std::span<const int> slots, Trips& P, Trips& A);
-// Reads the external station file into PX and AX and keeps its records in ZD4.
-void read_external_stations(State& s, StationFile& in);
+void SESPGEN(const SpgenTables& g, int I, ZoneActivity& z);
+void SESPGEN(const SpgenTables& g, int I, std::span<const int> slots, ZoneActivity& z);
+// Adds, subtracts or substitutes the trips of zone I's special generators, which it keeps in GENP
+// and GENA.
+void PASPGEN(const SpgenTables& g, PassTables& t, int I, Trips& P, Trips& A);
+void PASPGEN(const SpgenTables& g, PassTables& t, int I, std::span<const int> slots, Trips& P, Trips& A);
+// Reads the external station file of the alternative into PX and AX and keeps its records in
+// ZD4; a file that ends before the last station stops the run on `con`.
+void read_external_stations(const Alternative& alt, StationFile& in, PassTables& t, LineSink& con);
 
 }  // namespace mirab65

@@ -109,7 +109,7 @@ TEST(SCHOOL65, SchoolTripsAreSpreadOverItsDistrictByProductions) {
   EXPECT_EQ(sc.SCHTAZ(2, 1), 0);
   EXPECT_EQ(sc.SCHTAZ(3, 1), 0);
   EXPECT_EQ(sc.TROLL(1), 400);
-  EXPECT_EQ(c.s.run.SCHENR, 400);
+  EXPECT_EQ(c.s.school_values.SCHENR, 400);
 }
 
 TEST(SCHOOL65, TripsPerStudentAtOrBelowAHundredthTakeTheRegionalRate) {
@@ -166,7 +166,7 @@ TEST(SCHOOL65, EveryTypeOfAZoneGetsItsOwnRecordInTypeOrder) {
   EXPECT_EQ(c.s.school.TROLL(1), 90);
   EXPECT_EQ(c.s.school.TROLL(2), 90);
   EXPECT_EQ(c.s.school.TROLL(3), 30);
-  EXPECT_EQ(c.s.run.SCHENR, 210);
+  EXPECT_EQ(c.s.school_values.SCHENR, 210);
 }
 
 TEST(SCHOOL65, SchoolThatNoZoneNamesGetsNoTripsAndNoMessage) {
@@ -299,13 +299,13 @@ TEST(SCHOOL65, EnrollmentTotalsCountEveryRecordAsRead) {
   EXPECT_EQ(c.s.school.TROLL(1), 1410);
   EXPECT_EQ(c.s.school.TROLL(2), 320);
   EXPECT_EQ(c.s.school.TROLL(3), 237);
-  EXPECT_EQ(c.s.run.SCHENR, 1967);
+  EXPECT_EQ(c.s.school_values.SCHENR, 1967);
 }
 
 TEST(SCHOOL65, TotalsOfAnEarlierAlternativeAreCleared) {
   SchoolCase c(1, {school_line({1, {1, 0, 0}, {5, 0, 0}})}, {{1, 1}});
   c.s.school.TROLL.fill(1000);
-  c.s.run.SCHENR = 1000;
+  c.s.school_values.SCHENR = 1000;
   c.s.school.SCHTAZ(1, 2) = 77;
   c.s.school.SCHALLOC(1, 2, 500) = 9;
   c.s.school.SCHTAZ(3, 500) = 4;
@@ -315,7 +315,7 @@ TEST(SCHOOL65, TotalsOfAnEarlierAlternativeAreCleared) {
   EXPECT_EQ(c.s.school.SCHALLOC(3, 500, 1), 0);
   EXPECT_EQ(c.s.school.TROLL(1), 5);
   EXPECT_EQ(c.s.school.TROLL(2), 0);
-  EXPECT_EQ(c.s.run.SCHENR, 5);
+  EXPECT_EQ(c.s.school_values.SCHENR, 5);
   EXPECT_EQ(c.s.school.SCHTAZ(1, 2), 0);
 }
 

@@ -254,10 +254,10 @@ Series series(const std::string& name, const std::vector<double>& values) {
 const std::vector<std::string> purposes = {"HBW", "HBSH", "HBSR", "HBSCH", "HBUNV", "HBO",
                                            "NHBW", "NHBO", "AIRP", "4TIRE", "SU", "COMB"};
 
+// A colour for each of the twelve categories of the charts by purpose.
 std::vector<std::string> purpose_colors() {
-  std::vector<std::string> out;
-  for (int p = 1; p <= 12; ++p) out.push_back(purpose_color(p));
-  return out;
+  return {"#004488", "#77aadd", "#882255", "#ee8866", "#774411", "#cc79a7",
+          "#99ddff", "#0077bb", "#eedd88", "#bb5566", "#f2b701", "#d55e00"};
 }
 
 // Productions and attractions of three alternatives by purpose: 12 categories of 6 bars.
@@ -377,31 +377,6 @@ TEST(Escape, MarkupCharactersControlCharactersAndBrokenUtf8) {
   EXPECT_EQ(escape("Z\xC3\xBCrich \xE2\x89\xA5 5"), "Z\xC3\xBCrich \xE2\x89\xA5 5");  // kept
   EXPECT_EQ(escape("bad \xC3( \xFF"), "bad \xEF\xBF\xBD( \xEF\xBF\xBD");
   EXPECT_EQ(escape("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate is no character
-}
-
-// CIELAB lightness of "#rrggbb".
-double lightness(const std::string& color) {
-  auto linear = [&](int at) {
-    double v = std::stoi(color.substr(at, 2), nullptr, 16) / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  double y = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
-  return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
-}
-
-TEST(PurposeColor, TwelveDistinctColoursNeighboursApartInGreyAndGreyForAnyOtherNumber) {
-  std::set<std::string> seen;
-  for (int p = 1; p <= 12; ++p) {
-    std::string c = purpose_color(p);
-    ASSERT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
-    seen.insert(c);
-    if (p > 1) {
-      EXPECT_GE(std::fabs(lightness(c) - lightness(purpose_color(p - 1))), 20) << "purposes " << p - 1 << ", " << p;
-    }
-  }
-  EXPECT_EQ(seen.size(), 12u);
-  EXPECT_EQ(seen.count(purpose_color(0)), 0u);
-  EXPECT_EQ(purpose_color(0), purpose_color(13));
 }
 
 TEST(TextWidth, NeverNarrowerThanDejaVuSans) {
@@ -729,7 +704,7 @@ TEST(BarChart, CategoryColoursWithSeriesToldApartByPattern) {
   c.id = "trips";
   c.title = "Trips";
   c.categories = {"HBW", "HBSH"};
-  c.category_colors = {purpose_color(1), purpose_color(2)};
+  c.category_colors = {purpose_colors()[0], purpose_colors()[1]};
   c.series = {series("productions", {10, 20}), series("attractions", {12, 18}), series("XY 35B", {11, 19})};
   Layout layout;
   Element root = checked(bar_chart(c, &layout), layout);
@@ -737,7 +712,7 @@ TEST(BarChart, CategoryColoursWithSeriesToldApartByPattern) {
   for (const Element* p : root.all("pattern")) patterns[p->attr("id")] = p;
   auto bars = bars_by_tooltip(root);
   for (int k = 0; k < 2; ++k) {
-    std::string color = purpose_color(k + 1);
+    std::string color = purpose_colors()[static_cast<size_t>(k)];
     std::string category = c.categories[k];
     // First series solid in the purpose's colour.
     EXPECT_EQ(bars[category + ", productions: " + (k ? "20" : "10")]->attr("fill"), color);

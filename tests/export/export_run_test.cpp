@@ -673,6 +673,8 @@ TEST(ExportRun, AlternativeThatStopsLeavesNoneOfItsFiles) {
   for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("XY_35A_", 0) == 0) first.insert(name);
+    else if (name == "legacy")
+      for (const auto& folder : fs::directory_iterator(entry.path())) EXPECT_EQ(folder.path().filename(), "XY_35A");
     else if (name != "summary.html" && name != "manifest.json" && name != "changes_by_zone.csv" &&
              name != "input_changes_by_zone.csv")
       second.insert(name);
@@ -832,13 +834,24 @@ TEST(CompareRun, InputChangesByZoneAreTheZonalFilesOfBothSidesEveryRow) {
 TEST(CompareRun, PageListsThePairsAndTheirBases) {
   const fs::path root = runs().dir.path();
   const std::string again = read_file(root / "again" / "out" / "summary.html");
-  EXPECT_NE(again.find("Against the baseline&#39;s XY 35A"), std::string::npos);
+  // Both sides named: the baseline by its run and day, this run's alternatives as this run's.
+  std::string named = "baseline XY 35A (run ";
+  if (exports::Formats::built_in().json) {
+    const nlohmann::json first = nlohmann::json::parse(read_file(root / "first" / "out" / "manifest.json"));
+    named += first.at("run_id").get<std::string>() + ", " + first.at("started").get<std::string>().substr(0, 10) + ")";
+  }
+  EXPECT_NE(again.find("Against " + named), std::string::npos) << named;
+  EXPECT_NE(again.find("XY 40B (this run) against " + named), std::string::npos);
+  EXPECT_NE(again.find("Change of productions by purpose (balanced) against " + named), std::string::npos);
+  const std::string both = read_file(root / "both" / "out" / "summary.html");
+  EXPECT_NE(both.find("XY 40B against XY 35A (base)"), std::string::npos);
+  EXPECT_EQ(both.find("(this run)"), std::string::npos);
   EXPECT_NE(again.find("the baseline&#39;s alternative of the same area and year/alternative code"), std::string::npos);
   EXPECT_NE(again.find("the baseline&#39;s first alternative of area XY (none has year/alternative code 40B)"),
             std::string::npos);
   const std::string other = read_file(root / "other" / "out" / "summary.html");
   EXPECT_NE(other.find("the baseline&#39;s only alternative (it has none of area ZZ)"), std::string::npos);
-  EXPECT_NE(other.find("ZZ 35A against the baseline&#39;s XY 35A"), std::string::npos);
+  EXPECT_NE(other.find("ZZ 35A (this run) against baseline XY 35A (run "), std::string::npos);
   EXPECT_EQ(crlf_lines(read_file(root / "first" / "out" / "changes_by_zone.csv")).size(), 1u);
   EXPECT_EQ(crlf_lines(read_file(root / "first" / "out" / "input_changes_by_zone.csv")).size(), 1u);
 }
@@ -909,15 +922,45 @@ TEST(CompareRun, BaselineIsReadThroughItsManifestWithNotes) {
   for (const auto& row : csv.rows) bases.insert(row[0]);
   EXPECT_EQ(bases, std::set<std::string>{"baseline:XY_35A"});
 
+  // A table changed since its run wrote it is not that run's; without the manifest, the table is
+  // read for what it is.
   std::string broken = read_file(dir.path() / "base" / "XY_35A_trip_ends.csv");
   broken.replace(broken.find("\r\n1,internal,") + 2, 1, "x");
   dir.put("base/XY_35A_trip_ends.csv", broken);
-  fs::remove_all(dir.path() / "run" / "out");
-  fs::remove(dir.path() / "run" / "PRODS.XY");
-  const RunResult bad = run_program(dir, {"-C", "run", "--export", "out", "--baseline", "../base", "RUN.CTL"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("../base/XY_35A_trip_ends.csv:2: 'x' is not a whole number"), std::string::npos) << bad.err;
-  EXPECT_FALSE(fs::exists(dir.path() / "run" / "PRODS.XY"));
+  for (const char* error : {"../base/XY_35A_trip_ends.csv: not the file that the baseline's run ",
+                            "../base/XY_35A_trip_ends.csv:2: 'x' is not a whole number"}) {
+    SCOPED_TRACE(error);
+    fs::remove_all(dir.path() / "run" / "out");
+    fs::remove(dir.path() / "run" / "PRODS.XY");
+    const RunResult bad = run_program(dir, {"-C", "run", "--export", "out", "--baseline", "../base", "RUN.CTL"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find(error), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "run" / "PRODS.XY"));
+    fs::remove(dir.path() / "base" / "manifest.json");
+  }
+}
+
+// The manifest names the baseline: the directory as given, the run that wrote it, and every file
+// read from it with the size and digest it has; a run without one has none.
+TEST(CompareRun, ManifestNamesTheBaselineAndEveryFileReadFromIt) {
+  if (!exports::Formats::built_in().json) GTEST_SKIP() << "built without the JSON library";
+  const fs::path root = runs().dir.path();
+  const nlohmann::json first = nlohmann::json::parse(read_file(root / "first" / "out" / "manifest.json"));
+  const nlohmann::json again = nlohmann::json::parse(read_file(root / "again" / "out" / "manifest.json"));
+  EXPECT_TRUE(first.at("baseline").is_null());
+  const nlohmann::json& b = again.at("baseline");
+  EXPECT_EQ(b.at("directory"), "../first/out");
+  EXPECT_EQ(b.at("run_id"), first.at("run_id"));
+  EXPECT_EQ(b.at("started"), first.at("started"));
+  std::vector<std::string> read;
+  for (const nlohmann::json& f : b.at("files")) {
+    const std::string path = f.at("path");
+    read.push_back(path);
+    const exports::FileDigest d = exports::digest_file(root / "first" / "out", path);
+    EXPECT_EQ(f.at("bytes").get<std::uintmax_t>(), d.bytes) << path;
+    EXPECT_EQ(f.at("sha256"), d.sha256) << path;
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"manifest.json", "XY_35A_trip_ends.csv", "XY_35A_zone_inputs.csv"}));
 }
 
 }  // namespace

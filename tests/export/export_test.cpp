@@ -61,8 +61,8 @@ struct SmallAlternative {
     s.bal.KAA(3, 12) = 7;
     s.strat.ZONEW(1, 5, 0) = 12.5f;
     s.strat.ZONEP(2, 16, 1) = 50.0f;
-    s.run.ZAP(11, 1) = 2.5;
-    s.run.ZAP(12, 6) = -0.5;
+    s.pass_values.ZAP(11, 1) = 2.5;
+    s.pass_values.ZAP(12, 6) = -0.5;
     s.reports.DECK = {{1, 5, 350, 45, {25, 48, 27}, {30, 47, 23}, 0, false},
                       {3, 0, 0, 0, {20, 30, 50}, {20, 30, 50}, 0, true}};
     s.school.TRIPS = {{1, 2, 1, 6}, {1, 3, 3, 4}, {2, 9, 2, 1}};  // zone 9 lies outside the 3 zones

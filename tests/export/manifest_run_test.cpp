@@ -45,9 +45,11 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files under `dir` by their paths relative to it ("legacy/XY_35A/PRODS.XY"), folders left out.
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (!e.is_directory()) names.insert(fs::relative(e.path(), dir).generic_string());
   return names;
 }
 
@@ -320,19 +322,23 @@ TEST(ExportManifest, ReadsBackWhatItWrites) {
                    {"XY_40B", "baseline:XY_35A", "baseline", "the baseline's alternative of the same area"}};
   m.inputs = {{"RUN.CTL", 194, std::string(64, 'a')}};
   m.files = {{"XY_35A_trip_ends.csv", 4614, std::string(64, 'b')}};
+  m.baseline = exports::ManifestBaseline{"../base", "20270104T090000Z-00000000000000ff", "2027-01-04T09:00:00+01:00",
+                                         {{"manifest.json", 3210, std::string(64, 'c')}}};
   const exports::Manifest back = exports::parse_manifest(exports::manifest_json(m), "m");
   EXPECT_EQ(exports::manifest_json(back), exports::manifest_json(m));
   EXPECT_EQ(back.alternatives[2].area, "X ");
   EXPECT_EQ(back.stop->message, m.stop->message);
   EXPECT_EQ(back.comparisons[1].kind, "baseline");
+  ASSERT_TRUE(back.baseline);
+  EXPECT_EQ(back.baseline->files.at(0).sha256, std::string(64, 'c'));
 
   const Json j = Json::parse(exports::manifest_json(m));
   std::vector<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.push_back(key);
   std::sort(keys.begin(), keys.end());
   EXPECT_TRUE(j.at("comparisons")[0].at("base").is_null());
-  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "command_line", "comparisons", "exit_status", "files", "finished",
-                                            "inputs", "program", "run_id", "started", "stop"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"alternatives", "baseline", "command_line", "comparisons", "exit_status", "files",
+                                            "finished", "inputs", "program", "run_id", "started", "stop"}));
 
   for (const std::string& bad : {std::string("{}"), std::string("not json"), std::string("{\"run_id\": 3}")})
     EXPECT_THROW(exports::parse_manifest(bad, "m"), Diagnostic) << bad;

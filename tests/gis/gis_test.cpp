@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,7 @@ std::string households_map(const gis::ZoneLayer& layer) {
     m.values[zone] = zone % 7 == 0 ? 0 : 100.0 * zone;
     tips[zone] = "zone " + std::to_string(zone);
   }
-  return gis::map_svg(gis::draw_layer(layer), m);
+  return gis::map_svg(gis::draw_layer(layer, 5000), m);
 }
 
 TEST(ZoneLayer, TheSameZonesInEveryFormatGiveTheSameMaps) {
@@ -67,18 +69,18 @@ TEST(ZoneLayer, TheSameZonesInEveryFormatGiveTheSameMaps) {
   convert(dir.path() / "zones.gpkg", "GPKG");
   const gis::ZoneLayer json = gis::read_zone_layer(kLayer, "zones.geojson", "zone");
   ASSERT_EQ(json.zones.size(), 38u);
-  const gis::Drawing drawing = gis::draw_layer(json);
+  const gis::Drawing drawing = gis::draw_layer(json, 38);
   const std::string want = households_map(json);
   for (const auto& [file, field] : {std::pair<std::string, std::string>{"zones.shp", "ZONE"}, {"zones.gpkg", "Zone"}}) {
     SCOPED_TRACE(file);
     const gis::ZoneLayer other = gis::read_zone_layer(dir.path() / file, file, field);
     EXPECT_EQ(other.field, "zone");
-    EXPECT_EQ(gis::draw_layer(other).paths, drawing.paths);
+    EXPECT_EQ(gis::draw_layer(other, 38).paths, drawing.paths);
     EXPECT_EQ(households_map(other), want);
   }
   // Every zone drawn once, with its title; the classes in the legend.
   for (const auto& [zone, shape] : json.zones) {
-    const std::string tag = "<path data-zone=\"" + std::to_string(zone) + "\"";
+    const std::string tag = "<use href=\"#zs" + std::to_string(zone) + "\" data-zone=\"" + std::to_string(zone) + "\"";
     const size_t at = want.find(tag);
     ASSERT_NE(at, std::string::npos) << zone;
     EXPECT_EQ(want.find(tag, at + 1), std::string::npos) << zone;
@@ -109,7 +111,7 @@ TEST(ZoneLayer, ManyZonesKeepTheMapSmall) {
     ring.push_back({x0, y0});
     layer.zones[zone] = {{ring}};
   }
-  const gis::Drawing drawing = gis::draw_layer(layer);
+  const gis::Drawing drawing = gis::draw_layer(layer, 5000);
   size_t bytes = 0;
   for (const auto& [zone, path] : drawing.paths) bytes += path.size();
   EXPECT_EQ(drawing.paths.size(), 5000u);
@@ -159,11 +161,14 @@ TEST(ZoneLayer, TripEndsGeoPackageHoldsTheTripEndsOfEveryZoneOfTheLayer) {
     }
     GDALClose(ds);
   }
-  // The page draws every zone once on each map: the three maps of each alternative and the change.
+  // The page defines every zone's shape once, and draws it once on each map.
   const std::string page = read_file(dir.path() / "out" / "summary.html");
-  size_t shapes = 0;
-  for (size_t at = page.find("<path data-zone="); at != std::string::npos; at = page.find("<path data-zone=", at + 1)) ++shapes;
-  EXPECT_EQ(shapes, 7u * 38u);
+  size_t shapes = 0, defined = 0;
+  for (size_t at = page.find("<use href=\"#zs"); at != std::string::npos; at = page.find("<use href=\"#zs", at + 1)) ++shapes;
+  for (size_t at = page.find("<path id=\"zs"); at != std::string::npos; at = page.find("<path id=\"zs", at + 1)) ++defined;
+  EXPECT_EQ(defined, 38u);
+  // Each alternative: three maps of all purposes, eight by purpose group; the pair: five.
+  EXPECT_EQ(shapes, (2u * 11u + 5u) * 38u);
 }
 
 #else
@@ -171,6 +176,70 @@ TEST(ZoneLayer, TripEndsGeoPackageHoldsTheTripEndsOfEveryZoneOfTheLayer) {
 TEST(ZoneLayer, NeedsGdal) { GTEST_SKIP() << "built without the GDAL library"; }
 
 #endif
+
+// A square zone of side 1 at (x, y).
+std::vector<gis::Polygon> square(double x, double y) { return {{{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}}}}; }
+
+// The extent is that of the region's zones: a zone of the layer beyond them, however far off, is
+// neither drawn nor in the extent, and is counted.
+TEST(ZoneMaps, ExtentIsThatOfTheRegionsZonesAlone) {
+  gis::ZoneLayer region;
+  for (int zone = 1; zone <= 4; ++zone) region.zones[zone] = square((zone - 1) % 2, (zone - 1) / 2);
+  gis::ZoneLayer stray = region;
+  stray.zones[999] = square(1000, 1000);
+  const gis::Drawing want = gis::draw_layer(region, 4), got = gis::draw_layer(stray, 4);
+  EXPECT_EQ(got.paths, want.paths);
+  EXPECT_EQ(got.width, want.width);
+  EXPECT_EQ(got.height, want.height);
+  EXPECT_EQ(got.width, got.height);  // the four zones make a square
+  EXPECT_EQ(got.left_out, std::vector<int>{999});
+  EXPECT_EQ(got.left_out_polygons, 1);
+  const std::string shapes = gis::shapes_svg(got);
+  EXPECT_NE(shapes.find("<path id=\"zs4\""), std::string::npos);
+  EXPECT_EQ(shapes.find("zs999"), std::string::npos);
+  EXPECT_TRUE(gis::draw_layer(stray, 0).paths.empty());
+}
+
+// The legend holds every fill the map shows and no other, and each class is labelled by the
+// values of its zones: no value in two labels, a class of one value labelled as that value.
+TEST(ZoneMaps, LegendHoldsEveryFillShownAndLabelsNeverRepeatAValue) {
+  gis::ZoneLayer layer;
+  for (int zone = 1; zone <= 9; ++zone) layer.zones[zone] = square(zone, 0);
+  const gis::Drawing drawing = gis::draw_layer(layer, 9);
+  struct Case {
+    const char* what;
+    bool diverging;
+    std::vector<double> values;  // zones 1 to 8; zone 9 has none
+    std::vector<std::string> legend;
+  };
+  const Case cases[] = {
+      {"changes, one decrease repeated", true, {-840, -840, -840, 5, 10, 20, 30, 0},
+       {"-840", "no change", "+5 to +10", "+20", "+30", "not here"}},
+      {"counts all alike", false, {7, 7, 7, 7, 7, 7, 7, 7}, {"7", "not here"}},
+      {"counts", false, {0, 1, 2, 3, 4, 5, 6, 700}, {"none", "1 to 2", "3", "4 to 5", "6", "700", "not here"}},
+  };
+  const std::regex shape("<use href=\"#zs[0-9]+\" data-zone=\"[0-9]+\" fill=\"(#[0-9a-f]+)\"");
+  const std::regex key("<rect [^>]*fill=\"(#[0-9a-f]+)\" stroke=\"#888\"/><text [^>]*>([^<]*)</text>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gis::ZoneMap m;
+    m.diverging = c.diverging;
+    m.blank = "not here";
+    for (size_t i = 0; i < c.values.size(); ++i) m.values[static_cast<int>(i) + 1] = c.values[i];
+    const std::string svg = gis::map_svg(drawing, m);
+    std::set<std::string> shown, keyed;
+    std::vector<std::string> labels;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), shape); it != std::sregex_iterator(); ++it)
+      shown.insert((*it)[1]);
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), key); it != std::sregex_iterator(); ++it) {
+      keyed.insert((*it)[1]);
+      labels.push_back((*it)[2]);
+    }
+    EXPECT_EQ(labels, c.legend);
+    EXPECT_EQ(shown, keyed);
+    EXPECT_EQ(keyed.size(), labels.size()) << "a fill twice in the legend";
+  }
+}
 
 }  // namespace
 }  // namespace mirab65

@@ -55,21 +55,22 @@ struct ReportCase {
 TEST(REPORT2, StatisticsPageLineByLine) {
   ReportCase c;
   State& s = c.s;
-  DriverValues& r = s.run;
+  PassValues& r = s.pass_values;
+  StratValues& h = s.strat_values;
   PassTables& t = s.pass;
   // Households without (0) and with (1) children by worker cell 3a + w + 1.
   const float hhw0[12] = {10.9f, 5.9f, 0.5f, 20.2f, 30.7f, 1.0f, 0, 0, 0, 3.99f, 4.01f, 100};
   const float hhw1[12] = {1, 2, 3, 4.5f, 5.5f, 6.5f, 7, 8, 9, 0.1f, 0.9f, 1.9f};
   for (int k = 1; k <= 12; ++k) {
-    r.HHW(k, 0) = hhw0[k - 1];
-    r.HHW(k, 1) = hhw1[k - 1];
+    h.HHW(k, 0) = hhw0[k - 1];
+    h.HHW(k, 1) = hhw1[k - 1];
   }
   // By person cell 4a + p.
   const float hhp0[16] = {1.5f, 2.5f, 3.5f, 4.5f, 10, 20, 30, 40, 0.99f, 0, 0, 0, 1000.7f, 0, 0, 1};
   const float hhp1[16] = {0, 0, 0, 0, 5, 5, 5, 5, 2.2f, 3.3f, 4.4f, 5.5f, 0, 0, 0, 7.7f};
   for (int k = 1; k <= 16; ++k) {
-    r.HHP(k, 0) = hhp0[k - 1];
-    r.HHP(k, 1) = hhp1[k - 1];
+    h.HHP(k, 0) = hhp0[k - 1];
+    h.HHP(k, 1) = hhp1[k - 1];
   }
   r.TOTPOP = 250003;
   r.TOTHH = 100000.75f;
@@ -77,7 +78,7 @@ TEST(REPORT2, StatisticsPageLineByLine) {
   r.TOTSER = 2000;  // the service employment as read, not TESER
   r.TOTENR1 = 700;
   r.TOTENR2 = 12000;
-  r.SCHENR = 4500;
+  s.school_values.SCHENR = 4500;
   t.TP0C = 120000;
   t.TPWC = 130003;
   t.THH0C = 60000;
@@ -206,9 +207,9 @@ TEST(REPORT2, StatisticsPageLineByLine) {
 
 TEST(REPORT2, CellsAreTruncatedAndTotalsAddTheTruncatedCells) {
   ReportCase c;
-  c.s.run.HHW(1, 0) = 10.9f;
-  c.s.run.HHW(2, 0) = 5.9f;
-  c.s.run.HHW(3, 0) = 0.5f;
+  c.s.strat_values.HHW(1, 0) = 10.9f;
+  c.s.strat_values.HHW(2, 0) = 5.9f;
+  c.s.strat_values.HHW(3, 0) = 0.5f;
   c.report2();
   const auto page = c.page();
   ASSERT_GT(page.size(), 21u);
@@ -235,10 +236,10 @@ TEST(REPORT2, RatiosInSinglePrecisionAndZeroForAZeroDivisor) {
   };
   for (const auto& k : cases) {
     ReportCase c;
-    c.s.run.TOTPOP = k.pop;
-    c.s.run.TOTHH = k.hh;
-    c.s.run.TOTEMP = k.emp;
-    c.s.run.TOTSER = k.ser;
+    c.s.pass_values.TOTPOP = k.pop;
+    c.s.pass_values.TOTHH = k.hh;
+    c.s.pass_values.TOTEMP = k.emp;
+    c.s.pass_values.TOTSER = k.ser;
     c.s.bal.ITOTP(7) = k.trips;
     c.report2();
     EXPECT_EQ(c.value("TOTAL POPULATION PER DWELLING UNIT"), k.per_du) << k.pop << " " << k.hh;

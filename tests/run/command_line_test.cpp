@@ -67,10 +67,20 @@ struct Case {
 TEST(CommandLine, EachCallGivesItsOutputStatusAndFiles) {
   const std::string usage_bogus = "mirab65: unknown option '--bogus' (see 'mirab65 --help')\n";
   const std::string noargs = "  Control file not specified\n  noargs =";
+  const std::string after_name = "mirab65: options go before RUNCONTROL: mirab65 [OPTIONS] RUNCONTROL\n";
   const Case cases[] = {
       {"no argument", {}, "", 1, noargs + "           0\n", "", Files::Unchanged},
       {"two arguments", {"RUN.CTL", "RUN.CTL"}, "", 1, noargs + "           2\n", "", Files::Unchanged},
-      {"an option after the name counts as an argument", {"RUN.CTL", "--help"}, "", 1, noargs + "           2\n", "",
+      {"a name after the name", {"RUN.CTL", "RUN.CTL", "RUN.CTL"}, "", 1, noargs + "           3\n", "",
+       Files::Unchanged},
+      {"an option after the name", {"RUN.CTL", "--export", "x"}, "", 2, "", after_name, Files::Unchanged},
+      {"--help after the name", {"RUN.CTL", "--help"}, "", 2, "", after_name, Files::Unchanged},
+      {"a lone dash after a second name", {"--no-check", "RUN.CTL", "x", "-"}, "", 2, "", after_name, Files::Unchanged},
+      {"an option after the name with --check", {"--check", "RUN.CTL", "--strict"}, "", 2, "", after_name,
+       Files::Unchanged},
+      {"an option after the name in a -C directory", {"-C", "region", "RUN.CTL", "--strict"}, "region", 2, "",
+       after_name, Files::Unchanged},
+      {"after --, a dash begins a name", {"--", "RUN.CTL", "-x"}, "", 1, noargs + "           2\n", "",
        Files::Unchanged},
       {"--help", {"--help"}, "", 0, cli::help_text(), "", Files::Unchanged},
       {"-h", {"-h"}, "", 0, cli::help_text(), "", Files::Unchanged},

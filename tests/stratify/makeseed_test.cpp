@@ -542,11 +542,11 @@ TEST(MAKESEED, ZoneWithoutHouseholdsIsListedAndWrittenButAddsNothingToTheTotals)
     const float n1 = static_cast<float>(k == 0 ? 120 : 80), n3 = static_cast<float>(k == 0 ? 200 : 10);
     for (int j = 1; j <= 12; ++j) {
       const float total = (0.0f + t.expected[0].cells.w[k][j - 1] * n1 / 100.0f) + t.expected[2].cells.w[k][j - 1] * n3 / 100.0f;
-      EXPECT_SAME_FLOAT(t.s.run.HHW(j, k), total) << "worker cell " << j << " class " << k;
+      EXPECT_SAME_FLOAT(t.s.strat_values.HHW(j, k), total) << "worker cell " << j << " class " << k;
     }
     for (int j = 1; j <= 16; ++j) {
       const float total = (0.0f + t.expected[0].cells.p[k][j - 1] * n1 / 100.0f) + t.expected[2].cells.p[k][j - 1] * n3 / 100.0f;
-      EXPECT_SAME_FLOAT(t.s.run.HHP(j, k), total) << "person cell " << j << " class " << k;
+      EXPECT_SAME_FLOAT(t.s.strat_values.HHP(j, k), total) << "person cell " << j << " class " << k;
     }
   }
 }
@@ -569,13 +569,13 @@ TEST(MAKESEED, RegionalCellTotalsAddEveryZonesHouseholdsAndStartAfreshEachCall) 
         float total = 0.0f;
         for (int z = 0; z < 4; ++z)
           total = total + t.expected[z].cells.w[k][j - 1] * static_cast<float>(k == 0 ? zones[z].hh0 : zones[z].hhw) / 100.0f;
-        EXPECT_SAME_FLOAT(t.s.run.HHW(j, k), total) << "call " << call << " worker cell " << j << " class " << k;
+        EXPECT_SAME_FLOAT(t.s.strat_values.HHW(j, k), total) << "call " << call << " worker cell " << j << " class " << k;
       }
       for (int j = 1; j <= 16; ++j) {
         float total = 0.0f;
         for (int z = 0; z < 4; ++z)
           total = total + t.expected[z].cells.p[k][j - 1] * static_cast<float>(k == 0 ? zones[z].hh0 : zones[z].hhw) / 100.0f;
-        EXPECT_SAME_FLOAT(t.s.run.HHP(j, k), total) << "call " << call << " person cell " << j << " class " << k;
+        EXPECT_SAME_FLOAT(t.s.strat_values.HHP(j, k), total) << "call " << call << " person cell " << j << " class " << k;
       }
     }
   }

@@ -8,7 +8,11 @@ summary.html in Chromium, takes a screenshot and the rendered DOM, and checks th
 there with its numbers (against the statistics page of the report file GENXY.OUT and the files
 PRODS.XY, ATTRS.XY and PBSCH.XY of each alternative), that nothing is drawn outside the page's
 column at 1280 pixels, that no table is wider than the page's column there (its numbers would be
-out of view), and that the page loads nothing: no element or style names another
+out of view), that the maps (drawn on the example's zone layer with a zone of no internal zone of
+the region far off and a feature without a zone added) cover the region's zones alone, each fill
+in the legend and no value in two classes, that a run against the first run's export directory
+(--baseline) names both sides in its headings and titles with no table too wide, and that the
+page loads nothing: no element or style names another
 resource, and Chromium's network log holds no request of the page (a probe page that does fetch
 shows that the log would hold one). The screenshot stays in WORK_DIR/summary-page.png.
 
@@ -148,6 +152,9 @@ class Dom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.tables, self.charts, self.elements, self.order, self.maps = [], [], [], [], []
+        self.shapes = {}  # each zone's shape, as the page defines it once for every map
+        self.in_shapes = False
+        self.map_depth = None  # the depth of the open stack at the map being read
         self.style = ''
         self.stack = []
         self.text = None  # the text being collected, with the kind of thing it belongs to
@@ -155,6 +162,8 @@ class Dom(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         self.elements.append((tag, attrs))
+        if tag == 'svg' and 'map' in attrs.get('class', '').split():
+            self.map_depth = len(self.stack) + 1
         if tag not in VOID:
             self.stack.append(tag)
         if tag == 'table':
@@ -167,9 +176,19 @@ class Dom(html.parser.HTMLParser):
         elif tag == 'caption':
             self.text = ['caption', '']
         elif tag == 'svg' and 'map' in attrs.get('class', '').split():
-            self.maps.append({'title': attrs.get('aria-label', ''), 'zones': []})
-        elif tag == 'path' and 'data-zone' in attrs and 'svg' in self.stack:
+            self.maps.append({'title': attrs.get('aria-label', ''), 'zones': [], 'fills': set(), 'legend': [],
+                              'view': [float(v) for v in attrs.get('viewbox', '0 0 0 0').split()]})
+        elif tag == 'svg' and 'zone-shapes' in attrs.get('class', '').split():
+            self.in_shapes = True
+        elif tag == 'path' and self.in_shapes and attrs.get('id', '').startswith('zs'):
+            self.shapes[int(attrs['id'][2:])] = attrs.get('d', '')
+        elif tag == 'use' and 'data-zone' in attrs and self.maps:
             self.maps[-1]['zones'].append(int(attrs['data-zone']))
+            self.maps[-1]['fills'].add(attrs.get('fill'))
+        elif tag == 'rect' and self.maps and 'svg' in self.stack and self.in_map():
+            self.maps[-1]['legend'].append([attrs.get('fill'), ''])
+        elif tag == 'text' and self.maps and self.in_map() and self.maps[-1]['legend']:
+            self.text = ['legend', '']
         elif tag == 'svg':
             self.charts.append({'title': attrs.get('aria-label', ''), 'bars': []})
             self.order.append('svg')
@@ -180,11 +199,14 @@ class Dom(html.parser.HTMLParser):
         elif tag == 'style':
             self.text = ['style', '']
 
+    def in_map(self):
+        return self.map_depth is not None and len(self.stack) > self.map_depth
+
     def handle_startendtag(self, tag, attrs):
         self.elements.append((tag, dict(attrs)))
 
     def handle_endtag(self, tag):
-        if self.text and tag in ('td', 'th', 'caption', 'title', 'style'):
+        if self.text and tag in ('td', 'th', 'caption', 'title', 'style', 'text'):
             kind, text = self.text
             text = ' '.join(text.split())
             if kind == 'cell':
@@ -195,7 +217,13 @@ class Dom(html.parser.HTMLParser):
                 self.charts[-1]['bars'][-1] = text
             elif kind == 'style':
                 self.style += text
+            elif kind == 'legend':
+                self.maps[-1]['legend'][-1][1] = text
             self.text = None
+        if tag == 'svg':
+            if self.in_map() and len(self.stack) == self.map_depth:
+                self.map_depth = None
+            self.in_shapes = False
         while self.stack:
             if self.stack.pop() == tag:
                 break
@@ -369,9 +397,9 @@ def check_alternative(dom, index, directory, zones):
 
 def check_page(dom, page_html):
     expected = ['Productions and attractions by purpose, balanced',
-                'Change of productions by purpose against XY 35A (balanced)',
-                'Change of attractions by purpose against XY 35A (balanced)',
-                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A',
+                'Change of productions by purpose (balanced) against XY 35A (base)',
+                'Change of attractions by purpose (balanced) against XY 35A (base)',
+                'Internal zones with the largest changes of trip ends, XY 40B against XY 35A (base)',
                 'Balance factors by purpose',
                 'Households by autos and workers, without children',
                 'Households by autos and workers, with children',
@@ -396,11 +424,13 @@ def check_page(dom, page_html):
         zones = dom.row('Home-based productions per household of the zones', 'per household', index)
         same(zones[:1], [n(counted)], '%s, zones in the histogram' % name)
 
-    # Nothing to load: no element that fetches, no link out of the page, no url() but to the
-    # page's own patterns, the policy that forbids any fetch.
+    # Nothing to load: no element that fetches, no link out of the page (a map's <use> names a
+    # shape of the page itself), no url() but to the page's own patterns, the policy that forbids
+    # any fetch.
     for tag, attrs in dom.elements:
         check(tag not in ('script', 'img', 'link', 'iframe', 'object', 'embed', 'video', 'audio', 'source', 'image',
-                          'use', 'base', 'form'), 'a <%s> element' % tag)
+                          'base', 'form'), 'a <%s> element' % tag)
+        check(tag != 'use' or attrs.get('href', '').startswith('#'), 'a <use> of something outside the page')
         for key, value in attrs.items():
             value = value or ''
             check(key not in ('src', 'srcset', 'xlink:href', 'action', 'poster', 'data', 'background'),
@@ -448,14 +478,89 @@ def overflowing_tables(browser, work, page_html):
     return [c for c in html.unescape(found.group(1)).split('|') if c] if found else []
 
 
-def check_maps(dom, layer, alternatives):
-    """Every map draws every zone of the layer once, each shape with its title."""
+def shape_box(d):
+    """The bounding box (x0, y0, x1, y1) of a shape's path data: rings of "M x y l dx dy ... z"."""
+    xs, ys = [], []
+    for ring in re.findall(r'M([^z]*)z', d):
+        numbers = [int(v) for v in re.findall(r'-?[0-9]+', ring)]
+        x, y = numbers[0], numbers[1]
+        xs.append(x)
+        ys.append(y)
+        for dx, dy in zip(numbers[2::2], numbers[3::2]):
+            x, y = x + dx, y + dy
+            xs.append(x)
+            ys.append(y)
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def label_range(label):
+    """The values a legend label stands for: (low, high), or None for words ("none", "not an ...")."""
+    numbers = [float(v.replace(',', '')) for v in re.findall(r'[-+]?[0-9][0-9,]*(?:\.[0-9]+)?', label)]
+    if label == 'none' or label == 'no change':
+        return (0.0, 0.0)
+    if not numbers or not re.match(r'^[-+]?[0-9]', label):
+        return None
+    return (numbers[0], numbers[-1])
+
+
+def check_maps(dom, layer, alternatives, region):
+    """Every map draws every zone of the region in the layer once, over their extent alone (the
+    layer's stray polygon of no zone of the region neither drawn nor in it); its legend shows
+    every fill it draws and no other; no value falls in two classes, and a class of one value is
+    labelled as that value."""
     with open(layer, encoding='utf-8') as f:
-        zones = sorted(feature['properties']['zone'] for feature in json.load(f)['features'])
-    # Productions, attractions and households of each alternative, and the change of the one pair.
-    same(len(dom.maps), 3 * alternatives + 1, 'the number of maps')
+        zones = sorted(z for z in (feature['properties'].get('zone') for feature in json.load(f)['features'])
+                       if z is not None and 1 <= z <= region)
+    # Each alternative: productions, attractions and households, and productions and attractions
+    # of the four purpose groups; the one pair: the change of all purposes and of each group.
+    same(len(dom.maps), 11 * alternatives + 5, 'the number of maps')
+    same(sorted(dom.shapes), zones, 'the zones whose shapes the page defines')
+    boxes = [shape_box(d) for d in dom.shapes.values()]
+    extent = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
     for m in dom.maps:
-        same(sorted(m['zones']), zones, 'the zones of the map "%s"' % m['title'])
+        title = m['title']
+        same(sorted(m['zones']), zones, 'the zones of the map "%s"' % title)
+        width = m['view'][2]
+        check(extent[0] <= 1 and extent[1] <= 1 and width - 2 <= extent[2] <= width,
+              'the map "%s": its zones span %r of a view box %r wide: the extent is not theirs' % (title, extent, width))
+        legend = [fill for fill, _ in m['legend']]
+        same(sorted(set(legend)), sorted(m['fills']), 'the fills in the legend of "%s"' % title)
+        same(len(legend), len(set(legend)), 'the legend entries of "%s"' % title)
+        ranges = []
+        for _, label in m['legend']:
+            check(not re.search(r'(-?[0-9][0-9,]*) to \+?\1$', label), 'the map "%s" has a class "%s"' % (title, label))
+            r = label_range(label)
+            if r:
+                check(all(r[1] < o[0] or o[1] < r[0] for o in ranges),
+                      'the map "%s": the class "%s" shares a value with another' % (title, label))
+                ranges.append(r)
+
+
+def check_baseline_page(binary, browser, work, source, earlier):
+    """A run against the earlier run's export directory (--baseline): its page names the baseline
+    by its run and day and this run's alternatives as this run's, in the headings of its tables and
+    the titles of its charts, and none of its tables is wider than the page column for it."""
+    again = os.path.join(work, 'again')
+    shutil.copytree(os.path.join(source, 'examples', 'region'), again)
+    run = subprocess.run([binary, '--export', 'out', '--baseline', earlier, 'RUN.CTL'], cwd=again,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, check=False)
+    if not check(run.returncode == 0, 'the run with --baseline ended with status %d: %s' % (run.returncode, run.stderr)):
+        return
+    with open(os.path.join(earlier, 'manifest.json'), encoding='utf-8') as f:
+        manifest = json.load(f)
+    page = os.path.join(again, 'out', 'summary.html')
+    dom = Dom()
+    dom.feed(browse(browser, work, 'file://' + page, '--dump-dom'))
+    named = 'baseline XY 35A (run %s, %s)' % (manifest['run_id'], manifest['started'][:10])
+    same(dom.row('Alternatives and their bases', 'XY 40B (this run)')[:1], ['baseline XY 40B' + named[15:]],
+         'the base of XY 40B in the table of pairs')
+    caption = 'Productions by purpose (trip ends per day) and their change against ' + named
+    heads = dom.table(caption)['rows'][:1]
+    same(heads, [['', named, 'XY 35A (this run)']], 'the headings of "%s"' % caption)
+    check('Change of productions by purpose (balanced) against ' + named in [c['title'] for c in dom.charts],
+          'no chart titled against ' + named)
+    wide = overflowing_tables(browser, work, open(page, encoding='utf-8').read())
+    check(not wide, 'tables of the page with a baseline wider than the page column at 1280 pixels: %r' % wide)
 
 
 def main():
@@ -480,9 +585,18 @@ def main():
         control = f.read().split('\n')
     with open(os.path.join(first, 'FIRST.CTL'), 'w', encoding='ascii', newline='') as f:
         f.write('\n'.join(control[:6] + ['99', '']))
-    # With a zone layer where the program can read one: the maps.
+    # With a zone layer where the program can read one: the maps. The layer has a zone that is
+    # none of the region's, far off, and a feature without a zone number.
     version = subprocess.run([binary, '--version'], stdout=subprocess.PIPE, check=True).stdout.decode()
     layer = os.path.join(both, 'zones.geojson')
+    with open(layer, encoding='utf-8') as f:
+        collection = json.load(f)
+    far = [[[20.0, 60.0], [20.1, 60.0], [20.1, 60.1], [20.0, 60.1], [20.0, 60.0]]]
+    collection['features'] += [{'type': 'Feature', 'properties': {'zone': 999}, 'geometry': {'type': 'Polygon', 'coordinates': far}},
+                               {'type': 'Feature', 'properties': {'zone': None},
+                                'geometry': {'type': 'Polygon', 'coordinates': far}}]
+    with open(layer, 'w', encoding='utf-8') as f:
+        json.dump(collection, f)
     maps = 'Zone layers: built in' in version
     for directory, name in ((both, 'RUN.CTL'), (first, 'FIRST.CTL')):
         extra = ['--zones', 'zones.geojson'] if maps and directory == both else []
@@ -519,17 +633,21 @@ def main():
     zones = [int(control[2]), int(control[9])]
     base = check_alternative(dom, 0, first, zones[0])
     later = check_alternative(dom, 1, both, zones[1])
-    change = 'Productions by purpose (trip ends per day) and their change against XY 35A'
+    change = 'Productions by purpose (trip ends per day) and their change against XY 35A (base)'
     for k, purpose in enumerate(PURPOSES):
         diff = later[k] - base[k]
         percent = ('+' if diff > 0 else '') + '{:,.1f}'.format(100.0 * diff / base[k]) if base[k] else 'n/a'
         same(dom.row(change, purpose), [n(base[k]), n(later[k]), ('+' if diff > 0 else '') + n(diff), percent],
              'change of ' + purpose)
     if maps:
-        check_maps(dom, layer, len(ALTERNATIVES))
+        check_maps(dom, layer, len(ALTERNATIVES), max(zones))
+        for words in ('Zones of the layer that are no internal zone of the region (zones 1 to 38), not drawn and outside '
+                      "the maps' extent: 999 (1 zone, 1 polygon).", '1 feature of the layer has no zone number: not drawn.'):
+            check(words in html.unescape(dom_text), 'the maps do not say: ' + words)
     check_screenshot(small)
     wide = overflowing_tables(browser, work, open(page, encoding='utf-8').read())
     check(not wide, 'tables wider than the page column at 1280 pixels: %r' % wide)
+    check_baseline_page(binary, browser, work, source, os.path.join(both, 'out'))
     check(os.path.getsize(shot) > 200000, 'the screenshot is nearly blank')
 
     if failures:

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,8 @@
 #include "../support/diagnostic.h"
 #include "../support/temp_dir.h"
 #include "chart/chart.h"
+#include "gis/gis.h"
+#include "model/purposes.h"
 #include "summary/summary.h"
 
 namespace mirab65::summary {
@@ -252,6 +257,31 @@ RunSummary run_of(std::vector<AlternativeResults> alternatives) {
 
 // ---- tests ----------------------------------------------------------------------------------
 
+// CIELAB lightness of "#rrggbb".
+double lightness(const std::string& color) {
+  auto linear = [&](int at) {
+    double v = std::stoi(color.substr(at, 2), nullptr, 16) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  double y = 0.2126 * linear(1) + 0.7152 * linear(3) + 0.0722 * linear(5);
+  return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
+}
+
+TEST(PurposeColor, DistinctColoursNeighboursApartInGreyAndGreyForAnyOtherNumber) {
+  std::set<std::string> seen;
+  for (int p = 1; p <= kPurposes; ++p) {
+    std::string c = purpose_color(p);
+    ASSERT_TRUE(std::regex_match(c, std::regex("#[0-9a-f]{6}"))) << c;
+    seen.insert(c);
+    if (p > 1) {
+      EXPECT_GE(std::fabs(lightness(c) - lightness(purpose_color(p - 1))), 20) << "purposes " << p - 1 << ", " << p;
+    }
+  }
+  EXPECT_EQ(seen.size(), size_t{kPurposes});
+  EXPECT_EQ(seen.count(purpose_color(0)), 0u);
+  EXPECT_EQ(purpose_color(0), purpose_color(kPurposes + 1));
+}
+
 TEST(SummaryPage, WellFormedSelfContainedAndEveryTextEscaped) {
   RunSummary run = run_of({alternative("XY", "35A", 12, 1)});
   run.control_file = "R<&>\"'.CTL";
@@ -292,9 +322,9 @@ TEST(SummaryPage, EveryChartHasItsNumbersInATableUnderIt) {
   Page p(run_of({a, b}));
   EXPECT_EQ(p.chart_titles(), (std::vector<std::string>{
                                   "Productions and attractions by purpose, balanced",
-                                  "Change of productions by purpose against XY 35A (balanced)",
-                                  "Change of attractions by purpose against XY 35A (balanced)",
-                                  "Internal zones with the largest changes of trip ends, XY 40B against XY 35A",
+                                  "Change of productions by purpose (balanced) against XY 35A (base)",
+                                  "Change of attractions by purpose (balanced) against XY 35A (base)",
+                                  "Internal zones with the largest changes of trip ends, XY 40B against XY 35A (base)",
                                   "Balance factors by purpose",
                                   "Households by autos and workers, without children",
                                   "Households by autos and workers, with children",
@@ -328,7 +358,7 @@ TEST(SummaryPage, EveryChartHasItsNumbersInATableUnderIt) {
             (std::vector<std::string>{"2,234", "2,241", "4,234", "4,241"}));
   EXPECT_EQ(p.row("Productions and attractions by purpose, balanced (trip ends per day)", "all purposes"),
             (std::vector<std::string>{n(78000 + 12 * 234), n(78000 + 12 * 241), n(156000 + 12 * 234), n(156000 + 12 * 241)}));
-  EXPECT_EQ(p.row("Productions by purpose (trip ends per day) and their change against XY 35A", "HBW"),
+  EXPECT_EQ(p.row("Productions by purpose (trip ends per day) and their change against XY 35A (base)", "HBW"),
             (std::vector<std::string>{"1,234", "2,234", "+1,000", "+81.0"}));
   EXPECT_EQ(p.row("Balance factors by purpose", "NHBO origins"),
             (std::vector<std::string>{"origin weights, to the productions", "0.991", "0.991"}));
@@ -388,7 +418,7 @@ TEST(SummaryPage, ContentsFollowTheAlternativesAndOnlyAlternativesOfOneAreaAreCo
       {{alternative("XY", "35A", 12, 1)}, {"XY 35A"}, {}, "The run has one alternative"},
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2), alternative("XY", "40B", 14, 3)},
        {"XY 35A", "AB 35A", "XY 40B"},
-       {"Area XY: against XY 35A"},
+       {"Area XY: against XY 35A (base)"},
        "the run's only alternative of area AB: nothing to compare it with"},
       {{alternative("XY", "35A", 12, 1), alternative("AB", "35A", 8, 2)}, {"XY 35A", "AB 35A"}, {}, "No two alternatives"},
   };
@@ -431,7 +461,7 @@ TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
   c.zones[4].households += 40;
   Page p(run_of({base, alternative("XY", "40B", 12, 2), c}));
   for (const char* end : {"productions", "attractions"}) {
-    const std::string title = std::string("Change of ") + end + " by purpose against XY 35A (balanced)";
+    const std::string title = std::string("Change of ") + end + " by purpose (balanced) against XY 35A (base)";
     const Element* svg = nullptr;
     for (const Element* e : p.all("svg"))
       if (e->attr("aria-label") == title) svg = e;
@@ -441,11 +471,11 @@ TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
       if (p.inside(*r, *svg) && r->text.rfind("HBW, ", 0) == 0) fills.insert(r->attr("fill"));
     EXPECT_EQ(fills.size(), 2u) << title;
   }
-  EXPECT_EQ(p.row("Attractions by purpose (trip ends per day) and their change against XY 35A", "HBW"),
+  EXPECT_EQ(p.row("Attractions by purpose (trip ends per day) and their change against XY 35A (base)", "HBW"),
             (std::vector<std::string>{"1,241", "2,241", "+1,000", "+80.6", "3,241", "+2,000", "+161.2"}));
-  EXPECT_EQ(p.row("Inputs and trip ends of the internal zones: XY 45C against XY 35A", "households"),
+  EXPECT_EQ(p.row("Inputs and trip ends of the internal zones: XY 45C against XY 35A (base)", "households"),
             (std::vector<std::string>{n(12 * 100 + 78), n(12 * 100 + 78 + 40), "+40", "+" + n(100.0 * 40 / 1278, 1)}));
-  EXPECT_EQ(p.row("Zones with the largest changes of trip ends, XY 45C against XY 35A", "zone 5").at(2), "+" + n(5000 + 156));
+  EXPECT_EQ(p.row("Zones with the largest changes of trip ends, XY 45C against XY 35A (base)", "zone 5").at(2), "+" + n(5000 + 156));
 
   RunSummary against = run_of({alternative("XY", "35A", 12, 1)});
   against.has_baseline = true;
@@ -453,13 +483,77 @@ TEST(SummaryPage, EveryAlternativeAgainstItsBaseByPurposeInputsAndZones) {
   against.baseline.alternatives = {alternative("AB", "30A", 12, 1)};
   against.baseline.has_inputs = {false};
   against.baseline.notes = {"The baseline was written by mirab65 0.9."};
+  against.baseline.run_id = "20261214T231500Z-3f9a0c1d2e4b5a69";
+  against.baseline.started = "2026-12-14T23:15:00+01:00";
+  against.baseline.files = {{"manifest.json", 2345, std::string(64, 'e')}};
   Page b(against);
-  EXPECT_TRUE(b.has_text("a", "Against the baseline's AB 30A"));
+  const std::string named = "baseline AB 30A (run 20261214T231500Z-3f9a0c1d2e4b5a69, 2026-12-14)";
+  EXPECT_TRUE(b.has_text("a", "Against " + named));
   EXPECT_TRUE(b.has_text("p", "The baseline was written by mirab65 0.9."));
-  EXPECT_EQ(b.row("Alternatives and their bases", "XY 35A"),
-            (std::vector<std::string>{"the baseline's AB 30A", "the baseline's only alternative (it has none of area XY)"}));
-  EXPECT_EQ(b.row("Inputs and trip ends of the internal zones: XY 35A against the baseline's AB 30A", "households"),
-            (std::vector<std::string>{"not known", n(1278), "", ""}));
+  EXPECT_EQ(b.row("Alternatives and their bases", "XY 35A (this run)"),
+            (std::vector<std::string>{named, "the baseline's only alternative (it has none of area XY)"}));
+  const std::string inputs = "Inputs and trip ends of the internal zones: XY 35A (this run) against " + named;
+  EXPECT_EQ(b.row(inputs, "households"), (std::vector<std::string>{"not known", n(1278), "", ""}));
+  EXPECT_TRUE(b.has_text("th", named));
+  EXPECT_TRUE(b.has_text("th", "XY 35A (this run)"));
+  EXPECT_TRUE(b.has_text("td", "earlier: run 20261214T231500Z-3f9a0c1d2e4b5a69, started 2026-12-14T23:15:00+01:00"));
+  EXPECT_TRUE(b.has_text("td", std::string(64, 'e')));
+  // A baseline without a manifest is named by its directory.
+  against.baseline.run_id = against.baseline.started = "";
+  Page unknown(against);
+  EXPECT_TRUE(unknown.has_text("a", "Against baseline AB 30A (earlier, run not known: no manifest)"));
+}
+
+// The maps over a layer held in memory: the region's zones alone, the layer's other zone and its
+// features without a zone said in words; every alternative's maps of all purposes and of each
+// purpose group, and every pair's; a zone that is no internal zone of an alternative grey, and
+// that grey in the legend.
+TEST(SummaryPage, MapsOfTheRegionsZonesByPurposeGroupWithTheRestSaidInWords) {
+  auto layer = std::make_shared<gis::ZoneLayer>();
+  layer->shown = "zones.geojson";
+  layer->field = "zone";
+  for (int zone : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99})
+    layer->zones[zone] = {{{{zone * 1.0, 0}, {zone + 1.0, 0}, {zone + 1.0, 1}, {zone * 1.0, 1}, {zone * 1.0, 0}}}};
+  layer->without_zone = 2;
+  RunSummary run = run_of({alternative("XY", "35A", 12, 1), alternative("XY", "40B", 14, 2)});
+  run.layer = layer;
+  const Page p(run);
+  EXPECT_TRUE(p.has_text("p", "Zones of the layer that are no internal zone of the region (zones 1 to 14), not drawn "
+                              "and outside the maps' extent: 99 (1 zone, 1 polygon)."));
+  EXPECT_TRUE(p.has_text("p", "2 features of the layer have no zone number: not drawn."));
+  size_t defined = 0;
+  for (const Element* path : p.all("path")) {
+    if (path->attr("id").rfind("zs", 0) != 0) continue;
+    ++defined;
+    EXPECT_NE(path->attr("id"), "zs99");
+  }
+  EXPECT_EQ(defined, 14u);
+  std::vector<std::string> titles;
+  for (const Element* svg : p.all("svg")) {
+    if (svg->attr("class") != "chart map") continue;
+    titles.push_back(svg->attr("aria-label"));
+    std::set<std::string> grey;
+    size_t zones = 0;
+    for (const Element* use : p.all("use"))
+      if (p.inside(*use, *svg)) {
+        ++zones;
+        if (use->attr("fill") == "#e0e0e0") grey.insert(use->attr("data-zone"));
+      }
+    EXPECT_EQ(zones, 14u) << titles.back();
+    const bool first = titles.back().find("by zone, XY 35A") != std::string::npos;
+    const std::set<std::string> stations = first ? std::set<std::string>{"13", "14"} : std::set<std::string>();
+    EXPECT_EQ(grey, stations) << titles.back();
+    bool keyed = false;
+    for (const Element* text : p.all("text"))
+      keyed = keyed || (p.inside(*text, *svg) && text->text == "not an internal zone of XY 35A");
+    EXPECT_EQ(keyed, first) << titles.back();
+  }
+  EXPECT_EQ(titles.size(), 2u * 11u + 5u);
+  for (const char* title : {"Productions by zone, XY 35A (home-based work, balanced)",
+                            "Attractions by zone, XY 40B (trucks, balanced)",
+                            "Change of trip ends by zone, XY 40B against XY 35A (base) (productions and attractions, "
+                            "non-home-based)"})
+    EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
 }
 
 TEST(SummaryPage, StoppedRunSaysHowItEndedAndShowsTheAlternativesThatRanToTheEnd) {

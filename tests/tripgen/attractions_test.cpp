@@ -118,8 +118,8 @@ TEST(SchoolTerm, ZoneRatesAboveOneThousandthReplaceTheRegionalRateAndUpToOneTenT
     EXPECT_EQ(f.s.pass.AX(z, 5), cases[z - 1].A5) << cases[z - 1].rs2;
     for (int K : kOtherPurposes) EXPECT_EQ(f.s.pass.AX(z, K), 340.0) << z << " " << K;
   }
-  EXPECT_EQ(f.s.run.TOTENR1, 400 * n);
-  EXPECT_EQ(f.s.run.TOTENR2, 3000 * n);
+  EXPECT_EQ(f.s.pass_values.TOTENR1, 400 * n);
+  EXPECT_EQ(f.s.pass_values.TOTENR2, 3000 * n);
 }
 
 TEST(Attractions, AirportZoneAttractsNoAirportTripsWhateverItsEmployment) {
@@ -195,7 +195,7 @@ TEST(Attractions, HouseholdsAreConvertedAfterAddingAndHotelUnitsBeforeAdding) {
   EXPECT_EQ(f.s.pass.AX(1, 6), 16777218.0);
   EXPECT_EQ(f.s.pass.AX(1, 8), 16777216.0);
   EXPECT_EQ(f.s.pass.THM, 1 << 24);
-  EXPECT_EQ(f.s.run.TOTHH, 16777216.0f);
+  EXPECT_EQ(f.s.pass_values.TOTHH, 16777216.0f);
 }
 
 TEST(SpecialGeneratorRemoval, LowersCommercialServiceTotalHouseholdsAndHotelUnitsButNeverIndustrial) {
@@ -233,9 +233,9 @@ TEST(SpecialGeneratorRemoval, LowersCommercialServiceTotalHouseholdsAndHotelUnit
   EXPECT_EQ(f.s.pass.TECOM, 200);
   EXPECT_EQ(f.s.pass.TESER, 300);
   EXPECT_EQ(f.s.pass.THM, 50);
-  EXPECT_EQ(f.s.run.TOTSER, 300);
-  EXPECT_EQ(f.s.run.TOTEMP, 600);
-  EXPECT_EQ(f.s.run.TOTHH, 1000.0f);
+  EXPECT_EQ(f.s.pass_values.TOTSER, 300);
+  EXPECT_EQ(f.s.pass_values.TOTEMP, 600);
+  EXPECT_EQ(f.s.pass_values.TOTHH, 1000.0f);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(Pass, ResetsRegionTotalsAndTheGeneratorRowsOfTheInternalZonesOnly) {
   PassFixture f(2, 3);
   f.stations = testing::station_record(3, 1000, {100}, 1000, {100}) + "\n";
   PassTables& t = f.s.pass;
-  DriverValues& r = f.s.run;
+  PassValues& r = f.s.pass_values;
   for (int z = 1; z <= 4; ++z)
     for (int K = 1; K <= 12; ++K) t.GENP(z, K) = t.GENA(z, K) = t.PX(z, K) = t.AX(z, K) = t.UNP(z, K) = t.UNA(z, K) = 9;
   for (int z = 1; z <= 4; ++z) t.ORI(z, 1) = t.ORI(z, 2) = 9;
@@ -169,8 +169,8 @@ TEST(Pass, HouseholdRecordsAreTakenInOrderWhateverZoneNumberTheyCarry) {
   f.run();
   EXPECT_EQ(f.s.pass.PX(1, 1), 5.0);
   EXPECT_EQ(f.s.pass.PX(2, 1), 7.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 1), 5.0);
-  EXPECT_EQ(f.s.run.ZAP(2, 1), 0.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 1), 5.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(2, 1), 0.0);
   EXPECT_EQ(f.console.str(), "");
   EXPECT_FALSE(f.dir.has("HH.TEM"));
   EXPECT_TRUE(f.dir.has("AUTO.TEM"));
@@ -204,7 +204,7 @@ TEST(Pass, RegionResultsAndTotalsSumTheZoneInputsAsRead) {
     f.school[static_cast<size_t>(i - 1)] = school_line(i, 13 * b, 14 * b);
   }
   f.run();
-  const DriverValues& r = f.s.run;
+  const PassValues& r = f.s.pass_values;
   const PassTables& t = f.s.pass;
   EXPECT_EQ(r.TOTPOP, 77);  // 3 + 4 + 30 + 40
   EXPECT_EQ(r.TOTHH, 16777216.0f);
@@ -263,7 +263,7 @@ TEST(PassStops, AreaTypeAboveFiveStopsWithOneLineHoldingItInFiveColumns) {
     f.write_inputs();
     EXPECT_THROW(f.calcpa65(), FatalStop);
     EXPECT_EQ(f.console.str(), c.line);
-    EXPECT_EQ(f.s.run.TOTENR1, 0);  // zone 2's school record is not read
+    EXPECT_EQ(f.s.pass_values.TOTENR1, 0);  // zone 2's school record is not read
   }
   PassFixture f(1);
   f.s.zones.AT(1) = 5;
@@ -278,8 +278,8 @@ TEST(PassStops, SchoolZoneOutOfSequenceStopsAfterItsEnrollmentIsCounted) {
   f.write_inputs();
   EXPECT_THROW(f.calcpa65(), FatalStop);
   EXPECT_EQ(f.console.str(), kSchoolSequence);
-  EXPECT_EQ(f.s.run.TOTENR1, 30);
-  EXPECT_EQ(f.s.run.TOTENR2, 3);
+  EXPECT_EQ(f.s.pass_values.TOTENR1, 30);
+  EXPECT_EQ(f.s.pass_values.TOTENR2, 3);
 }
 
 TEST(PassStops, TheHouseholdRecordAndTheAreaTypeAreCheckedBeforeTheSchoolRecord) {

@@ -35,7 +35,7 @@ TEST(HouseholdProductions, WorkedExampleGivesCellTripsSharesAndTheZeroAutoRecord
   EXPECT_EQ(f.s.pass.PX(1, 1), 67.5);
   EXPECT_EQ(f.s.pass.UNP(1, 1), 67.5);
   EXPECT_EQ(f.s.pass.PX(1, 7), 0.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 1), 7.5);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 1), 7.5);
   EXPECT_EQ(f.autotem(), auto_record(1, "   11.11   14.81   74.07    0.00    0.00    0.00"));
   EXPECT_EQ(f.zaptem(), zap_record(1, {8, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -54,7 +54,7 @@ TEST(HouseholdProductions, PersonCellsUseBothChildrenClasses) {
   f.run();
   EXPECT_EQ(f.s.pass.PX(1, 2), 12.0);
   EXPECT_EQ(f.s.pass.UNP(1, 2), 12.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 2), 6.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 2), 6.0);
   EXPECT_EQ(f.autotem(), auto_record(1, "    0.00    0.00    0.00   50.00    0.00   50.00"));
 }
 
@@ -98,9 +98,9 @@ TEST(HouseholdProductions, CellTripsAndTheirSumsAreSinglePrecisionStepByStepBitF
     const auto [hbw, hbw_zero] = trips(f.s.rates.PRATEW, 1, 12, [&](int j, int c) { return f.W(z, j, c); });
     const auto [hbsh, hbsh_zero] = trips(f.s.rates.PRATEP, 2, 16, [&](int j, int c) { return f.P(z, j, c); });
     EXPECT_EQ(f.s.pass.PX(z, 1), hbw) << "zone " << z;
-    EXPECT_EQ(f.s.run.ZAP(z, 1), hbw_zero) << "zone " << z;
+    EXPECT_EQ(f.s.pass_values.ZAP(z, 1), hbw_zero) << "zone " << z;
     EXPECT_EQ(f.s.pass.PX(z, 2), hbsh) << "zone " << z;
-    EXPECT_EQ(f.s.run.ZAP(z, 2), hbsh_zero) << "zone " << z;
+    EXPECT_EQ(f.s.pass_values.ZAP(z, 2), hbsh_zero) << "zone " << z;
   }
 }
 
@@ -172,7 +172,7 @@ TEST(ZeroAutoProductions, TakeTheNoAutoTripsOfHbwHbshHbsrAndHboOnly) {
   f.run();
   const double expected[] = {1, 2, 3, 0, 0, 6, 0, 0};
   for (int K = 1; K <= 8; ++K) {
-    EXPECT_EQ(f.s.run.ZAP(1, K), expected[K - 1]) << K;
+    EXPECT_EQ(f.s.pass_values.ZAP(1, K), expected[K - 1]) << K;
     EXPECT_EQ(f.s.pass.PX(1, K), K) << K;
   }
   EXPECT_EQ(f.zaptem(), zap_record(1, {1, 2, 3, 0, 0, 6, 0, 0}));
@@ -225,8 +225,8 @@ TEST(HotelMotelProductions, RaiseProductionsButNotZeroAutoTripsOrShares) {
   f.run();
   EXPECT_EQ(f.s.pass.PX(1, 1), 30.0);
   EXPECT_EQ(f.s.pass.PX(1, 2), 70.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 1), 5.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 2), 0.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 1), 5.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 2), 0.0);
   EXPECT_EQ(f.autotem(), auto_record(1, "   50.00   50.00    0.00    0.00    0.00    0.00"));
   EXPECT_EQ(f.zaptem(), zap_record(1, {5, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -344,8 +344,8 @@ TEST(ZeroAutoRecord, RoundsHalvesAwayFromZero) {
     f.W(z, 1, 2) = cases[z - 1].with;
   }
   f.run();
-  EXPECT_EQ(f.s.run.ZAP(1, 1), 12.5);
-  EXPECT_EQ(f.s.run.ZAP(3, 1), -12.5);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 1), 12.5);
+  EXPECT_EQ(f.s.pass_values.ZAP(3, 1), -12.5);
   std::string expected;
   for (int z = 1; z <= n; ++z) expected += zap_record(z, {cases[z - 1].written, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(f.zaptem(), expected);
@@ -356,14 +356,14 @@ TEST(ZeroAutoRecord, RowAndZoneNumberFollowTheFirstZoneNumberWhileAutoTemKeepsTh
   // 102 and its ZAP.TEM record carries 102; rows 1 and 2 are left alone.
   PassFixture f(2);
   f.s.alt.ZONE1 = 101;
-  f.s.run.ZAP(2, 1) = 55;
+  f.s.pass_values.ZAP(2, 1) = 55;
   f.s.zones.HH0C(2) = 3;
   f.W(2, 1, 1) = 100;
   f.s.rates.PRATEW(1, 1, 0) = 2;
   f.run();
-  EXPECT_EQ(f.s.run.ZAP(102, 1), 6.0);
-  EXPECT_EQ(f.s.run.ZAP(2, 1), 55.0);
-  EXPECT_EQ(f.s.run.ZAP(1, 1), 0.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(102, 1), 6.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(2, 1), 55.0);
+  EXPECT_EQ(f.s.pass_values.ZAP(1, 1), 0.0);
   EXPECT_EQ(f.zaptem(), zap_record(101, {0, 0, 0, 0, 0, 0, 0, 0}) + zap_record(102, {6, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(f.autotem(), auto_record(1, "    0.00    0.00    0.00    0.00    0.00    0.00") +
                              auto_record(2, "  100.00    0.00    0.00    0.00    0.00    0.00"));

@@ -39,7 +39,7 @@ TEST(ProductionGenerator, AddsItsTotalTimesPercentByPurposeToProductionsAndGenp)
     f.generator(1, 1, 'P', '+', c.total, c.percent);
     Trips P = trips({{1, 100}, {2, 30}}), A = trips({{4, 9}});
     const Trips P0 = P, A0 = A;
-    PASPGEN(f.s, 1, P, A);
+    PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
     EXPECT_EQ(f.s.pass.GENP(1, c.K1), c.st1) << c.total;
     EXPECT_EQ(f.s.pass.GENP(1, c.K2), c.st2) << c.total;
     EXPECT_EQ(P[static_cast<size_t>(c.K1)], P0[static_cast<size_t>(c.K1)] + c.st1) << c.total;
@@ -55,7 +55,7 @@ TEST(ProductionGenerator, SubtractingFloorsProductionsAtZeroWhileGenpGoesNegativ
   PassFixture f(1);
   f.generator(1, 1, 'P', '-', 1000, {0, 50, 2});
   Trips P = trips({{1, 100}, {2, 30}, {3, 5}}), A{};
-  PASPGEN(f.s, 1, P, A);
+  PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
   EXPECT_EQ(P[1], 0.0);
   EXPECT_EQ(P[2], 10.0);
   EXPECT_EQ(P[3], 5.0);
@@ -73,7 +73,7 @@ TEST(ProductionGenerator, ReplacementSetsOnlyThePurposesWithTripsInEitherCase) {
       f.generator(1, 1, 'P', '+', 1000, {0, 10, 10});
       f.generator(2, 1, end, how, 2000, {0, 40});
       Trips P = trips({{1, 100}, {2, 30}}), A{};
-      PASPGEN(f.s, 1, P, A);
+      PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
       EXPECT_EQ(P[1], 800.0) << end << how;
       EXPECT_EQ(f.s.pass.GENP(1, 1), 800.0) << end << how;
       EXPECT_EQ(P[2], 130.0) << end << how;
@@ -88,7 +88,7 @@ TEST(AttractionGenerator, ReplacementZeroesTheZoneAttractionsOnlyWherePercentIsG
       PassFixture f(1);
       f.generator(1, 1, end, how, 1000, {0, 0, 0, 0, 0, 0, 0, 0, 30});
       Trips P = trips({{8, 11}}), A = trips({{4, 77}, {8, 66}});
-      PASPGEN(f.s, 1, P, A);
+      PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
       EXPECT_EQ(A[4], 77.0) << end << how;
       EXPECT_EQ(A[8], 0.0) << end << how;
       EXPECT_EQ(f.s.pass.GENA(1, 4), 0.0) << end << how;
@@ -106,7 +106,7 @@ TEST(AttractionGenerator, AddsOrSubtractsInGenaForSchoolCollegeAndNonHomeBasedPu
     f.generator(1, 1, 'A', how, 1000, {0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
     Trips P = trips({{1, 5}}), A = trips({{1, 1}, {4, 2}, {5, 3}, {7, 4}, {8, 5}});
     const Trips P0 = P, A0 = A;
-    PASPGEN(f.s, 1, P, A);
+    PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
     const double st = how == '+' ? 100 : -100;
     for (int K = 1; K <= 12; ++K) {
       const bool applies = K == 4 || K == 5 || K == 7 || K == 8;
@@ -125,7 +125,7 @@ TEST(GeneratorFlags, OtherKindsOrTreatmentsAddNoTripsButTheirActivityIsStillRemo
     f.generator(1, 1, end, how, 1000, {0, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, {100, 50, 60, 0, 200, 10});
     Trips P = trips({{1, 5}}), A = trips({{8, 6}});
     const Trips P0 = P, A0 = A;
-    PASPGEN(f.s, 1, P, A);
+    PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
     EXPECT_EQ(P, P0) << end << how;
     EXPECT_EQ(A, A0) << end << how;
     for (int K = 1; K <= 12; ++K) {
@@ -133,7 +133,7 @@ TEST(GeneratorFlags, OtherKindsOrTreatmentsAddNoTripsButTheirActivityIsStillRemo
       EXPECT_EQ(f.s.pass.GENA(1, K), 0.0) << end << how;
     }
     ZoneActivity z{200, 300, 600, 1000.0f, 50};
-    SESPGEN(f.s, 1, z);
+    SESPGEN(f.s.spgen, 1, z);
     EXPECT_EQ(z.ETOT, 500) << end << how;
     EXPECT_EQ(z.ECOM, 150) << end << how;
     EXPECT_EQ(z.ESER, 240) << end << how;
@@ -160,7 +160,7 @@ TEST(SESPGEN, EachGeneratorIsRemovedInSlotOrderWithTheFloorAtZeroAfterEachOne) {
     int n = 1;
     for (int r : c.removed) f.generator(n++, 1, 'X', 'X', 0, {}, {r, 0, 0, 0, 0, 0});
     ZoneActivity z{200, 300, 600, 1000.0f, 50};
-    SESPGEN(f.s, 1, z);
+    SESPGEN(f.s.spgen, 1, z);
     EXPECT_EQ(z.ETOT, c.etot) << c.removed.size() << " " << c.removed[0];
     EXPECT_EQ(z.ECOM, 200);
     EXPECT_EQ(z.ESER, 300);
@@ -173,7 +173,7 @@ TEST(SESPGEN, EachGeneratorIsRemovedInSlotOrderWithTheFloorAtZeroAfterEachOne) {
   f.generator(1, 1, 'X', 'X', 0, {}, {700, 250, 400, 0, 1500, 60});
   f.generator(2, 1, 'X', 'X', 0, {}, {-10, -20, -30, 0, -40, -5});
   ZoneActivity z{200, 300, 600, 1000.0f, 50};
-  SESPGEN(f.s, 1, z);
+  SESPGEN(f.s.spgen, 1, z);
   EXPECT_EQ(z.ETOT, 10);
   EXPECT_EQ(z.ECOM, 20);
   EXPECT_EQ(z.ESER, 30);
@@ -188,12 +188,12 @@ TEST(SpecialGenerators, EverySlotUpTo5000HostedByTheZoneApplies) {
   f.generator(3, 1, 'P', '+', 1000, {0, 20}, {10, 20, 30, 0, 40, 5});
   f.generator(5000, 1, 'P', '+', 2000, {0, 5}, {10, 20, 30, 0, 40, 5});
   Trips P{}, A{};
-  PASPGEN(f.s, 1, P, A);
+  PASPGEN(f.s.spgen, f.s.pass, 1, P, A);
   EXPECT_EQ(P[1], 300.0);  // 200 + 100
   EXPECT_EQ(f.s.pass.GENP(1, 1), 300.0);
   EXPECT_EQ(f.s.pass.GENP(2, 1), 0.0);
   ZoneActivity z{200, 300, 600, 1000.0f, 50};
-  SESPGEN(f.s, 1, z);
+  SESPGEN(f.s.spgen, 1, z);
   EXPECT_EQ(z.ETOT, 580);
   EXPECT_EQ(z.ECOM, 160);
   EXPECT_EQ(z.ESER, 240);

@@ -15,7 +15,7 @@ using testing::station_record;
 void read_stations(PassFixture& f) {
   f.dir.put("ZDATA4B.35A", f.stations);
   StationFile in(f.dir.path(), "ZDATA4B.35A");
-  read_external_stations(f.s, in);
+  read_external_stations(f.s.alt, in, f.s.pass, f.s.con);
   station_page(f.s.pass, f.report_file);
 }
 

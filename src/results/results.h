@@ -1,7 +1,8 @@
 // What an alternative leaves for the files beside the legacy ones (--export): its identity, the
 // figures of its statistics page, its trip totals and factors by purpose, and the results of its
-// zones, taken from the state right after its last step and kept after the next alternative has
-// replaced the tables.
+// zones, taken from the state right after its last step (exports::collect) and kept after the
+// next alternative has replaced the tables. The exports, the zone layers and the summary page
+// read it; it knows none of them.
 #pragma once
 
 #include <array>
@@ -17,8 +18,6 @@ namespace mirab65 {
 // Purposes 1-9 are trips of persons; 10-12 are the truck classes.
 inline constexpr size_t kLastPersonPurpose = 9;
 
-struct State;
-
 // An input file the alternative read.
 struct InputFileInfo {
   std::string name;
@@ -32,7 +31,7 @@ struct SchoolErrorInfo {
   std::string message;            // the error file's line
 };
 
-// One zone's balanced trip ends; purposes 1-12, element 0 unused.
+// One zone's balanced trip ends by purpose, element 0 unused.
 struct ZoneResult {
   int zone = 0;
   bool station = false;
@@ -43,8 +42,8 @@ struct ZoneResult {
   long long workers = 0;     // W0C + WWC
   long long vehicles = 0;    // V0C + VWC
   long long employment = 0;  // ETOT
-  std::array<int, 13> productions{};
-  std::array<int, 13> attractions{};
+  std::array<int, kPurposeSlots> productions{};
+  std::array<int, kPurposeSlots> attractions{};
 };
 
 struct AlternativeResults {
@@ -81,13 +80,13 @@ struct AlternativeResults {
     double internal_person_trips_per_household = 0;
   } statistics;
 
-  // Trips by purpose 1-12 (element 0 unused): before balancing (all zones, stations and special
+  // Trips by purpose (element 0 unused): before balancing (all zones, stations and special
   // generators included: the listing's unadjusted totals) and after (sums of the files).
-  std::array<double, 13> unbalanced_productions{}, unbalanced_attractions{};
-  std::array<long long, 13> balanced_productions{}, balanced_attractions{};
+  std::array<double, kPurposeSlots> unbalanced_productions{}, unbalanced_attractions{};
+  std::array<long long, kPurposeSlots> balanced_productions{}, balanced_attractions{};
   // Balance factors: BALF by purpose (of attractions; of productions for 4 and 5), and the
   // production factors of NHBW and NHBO applied to the origin weights.
-  std::array<double, 13> balance_factors{};
+  std::array<double, kPurposeSlots> balance_factors{};
   std::array<double, 3> origin_factors{};  // 1 NHBW, 2 NHBO
 
   std::vector<ZoneResult> zones;  // 1..ZONESA in order
