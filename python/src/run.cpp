@@ -4,7 +4,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cfenv>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,8 +16,8 @@
 #include "control/control.h"
 #include "core.h"
 #include "export/export.h"
-#include "model/purposes.h"
 #include "model/state.h"
+#include "results/results.h"
 #include "run/driver.h"
 #include "run/observer.h"
 #include "tripgen/tripgen.h"
