@@ -458,5 +458,16 @@ def _edits(name, table):
 
 
 def read_inputs(directory, control='RUN.CTL'):
-    """Reads the input files of the run control file `control` in `directory` (see Inputs)."""
+    """Reads the run control file `control` in `directory` and every input file its alternatives
+    read that is there, as an Inputs: `tables` maps each file's name to a DataFrame with one row per
+    record, indexed by the record's line number, its columns the record's fields (a dict of
+    DataFrames by record type for the special generator and trip rate files). Files are read when
+    their table is first asked for. Inputs.write(new_directory) writes them back, each changed
+    field alone rewritten in its layout.
+
+        inputs = mirab65.read_inputs("region")
+        hh = inputs.tables["ZDATA1B.35A"]
+        hh.loc[hh.zone == 12, "hh0c"] += 40
+        inputs.write("scenario")
+    """
     return Inputs(directory, control)

@@ -209,7 +209,14 @@ def run(directory, control='RUN.CTL', *, check=True, strict=False, export=None, 
         baseline=None) -> Run:
     """Runs the model in `directory` exactly as `mirab65 -C directory [options] control` does
     (the same files written, the same console and exit status), in this process, and returns the
-    Run. A run that stops raises RunStopped, which carries the Run."""
+    Run. A run that stops raises RunStopped, which carries the Run. `check=False` is --no-check,
+    `strict=True` --strict; `export`, `zones`, `zone_field` and `baseline` are the options of the
+    same names, relative to `directory` as on the command line. The GIL is released while the
+    model runs.
+
+        run = mirab65.run("region", export="out")
+        run.alternatives["XY_35A"].trip_ends["hbw_productions"].sum()
+    """
     directory = os.fspath(directory)
     if not os.path.isdir(directory):
         raise FileNotFoundError('mirab65.run: no such directory: %s' % directory)
