@@ -143,14 +143,18 @@ def stop_case(region, case):
 def test_a_stop_raises_with_the_run(binary, scratch, case, status):
     source = copy_region(EXAMPLE, os.path.join(scratch, 'source'))
     stop_case(source, case)
-    cli, py, (cli_status, out, err), _ = both_runs(binary, source, scratch, 'RUN.CTL')
+    cli, py, (cli_status, out, err), _ = both_runs(binary, source, scratch, '--export', 'out', 'RUN.CTL')
     with pytest.raises(mirab65.RunStopped) as raised:
-        mirab65.run(py)
+        mirab65.run(py, export='out')
     run = raised.value.run
     assert run.exit_status == cli_status == status
     assert run.console.encode('latin-1') == out
     assert run.messages.encode('latin-1') == err.replace(cli.encode(), py.encode())
-    assert_same_files(cli, py)
+    assert_same_files(cli, py, ignore=tuple('out/' + n for n in os.listdir(os.path.join(cli, 'out'))))
+    assert_same_exports(os.path.join(cli, 'out'), os.path.join(py, 'out'))
+    earlier = mirab65.read_export(os.path.join(py, 'out'))
+    assert (earlier.exit_status, earlier.stop, list(earlier.alternatives)) == (
+        run.exit_status, run.stop, list(run.alternatives))
     if status == 1:
         assert run.stop and '\n'.join(run.stop).encode() in out
         assert list(run.alternatives) == ['XY_35A']
@@ -247,3 +251,16 @@ def test_eight_threads_equal_serial_runs(mkregion, scratch):
                 pd.testing.assert_frame_equal(getattr(a.alternatives[name], table), getattr(b.alternatives[name], table))
         assert_same_files(os.path.join(scratch, 'serial%d' % k), os.path.join(scratch, 'thread%d' % k), ignore=(
             'out/manifest.json', 'out/summary.html', 'out/XY_35A_summary.json'))
+
+
+def test_read_export_refuses_a_file_that_is_not_the_one_its_manifest_lists(scratch):
+    region = copy_region(EXAMPLE, os.path.join(scratch, 'r'))
+    mirab65.run(region, export='out')
+    path = os.path.join(region, 'out', 'XY_35A_trip_ends.csv')
+    data = open(path, 'rb').read()
+    open(path, 'wb').write(data.replace(b'\r\n1,internal,', b'\r\n1,internal ', 1))
+    with pytest.raises(ValueError, match='XY_35A_trip_ends.csv is not the file manifest.json lists'):
+        mirab65.read_export(os.path.join(region, 'out'))
+    os.remove(path)
+    with pytest.raises(ValueError, match='XY_35A_trip_ends.csv is listed in manifest.json but missing'):
+        mirab65.read_export(os.path.join(region, 'out'))
