@@ -70,6 +70,8 @@ class RunStopped(Exception):
         message = '; '.join(line.strip() for line in (run.stop or []) if line.strip())
         if not message and run.exit_status == 3:
             message = 'the run completed with warnings (strict)'
+        elif not message and run.messages:  # a command line the program refused
+            message = run.messages.strip().splitlines()[-1]
         super().__init__('mirab65 run ended with exit status %d: %s' % (run.exit_status, message))
 
 
