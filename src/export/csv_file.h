@@ -67,9 +67,11 @@ class CsvFile {
     buffer_.append(joined);
     return *this;
   }
-  // Rows made elsewhere, whole and in order, handed to the file after those written so far.
-  void rows(std::string_view text) {
-    buffer_.append(text);
+  // Whole rows made in place: `make(text)` appends them to the file's buffer `text`, after the
+  // rows written so far.
+  template <typename Make>
+  void rows(const Make& make) {
+    make(buffer_);
     if (buffer_.size() >= kFlushAt) flush(false);
   }
   void end_row() {

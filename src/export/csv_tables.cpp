@@ -94,26 +94,26 @@ FileDigest write_households(const ExportTables& t, const std::filesystem::path& 
                            ",," + std::to_string((c - 1) % 4 + 1),
                        &t.ZONEP, c, k});
 
-  // A zone's rows at a time (its 56 rows take 112 floats to text, most of the file's time).
-  std::string text;
+  // A zone's rows at a time, made in the file's buffer (its 56 rows take 112 floats to text, most
+  // of the file's time).
   for (int zone = 1; zone <= t.zonesi; ++zone) {
-    text.clear();
     char number[16];
     const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
     // A cell's households as the stratification sums them: percent x households / 100.
     const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
-    for (const Cell& c : cells) {
-      const float percent = (*c.percent)(zone, c.cell, c.children);
-      text.append(zone_text);
-      text += ',';
-      text.append(c.fields);
-      text += ',';
-      append_float(text, percent);
-      text += ',';
-      append_float(text, percent * households[c.children] / 100.0f);
-      text.append("\r\n", 2);
-    }
-    csv.rows(text);
+    csv.rows([&](std::string& text) {
+      for (const Cell& c : cells) {
+        const float percent = (*c.percent)(zone, c.cell, c.children);
+        text.append(zone_text);
+        text += ',';
+        text.append(c.fields);
+        text += ',';
+        append_float(text, percent);
+        text += ',';
+        append_float(text, percent * households[c.children] / 100.0f);
+        text.append("\r\n", 2);
+      }
+    });
   }
   return csv.close();
 }
