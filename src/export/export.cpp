@@ -55,7 +55,18 @@ ExportTables ExportTables::of(const State& s) {
 AlternativeWriter::AlternativeWriter(ExportDirectory& dir, Formats formats) : dir_(dir), formats_(formats) {}
 
 AlternativeWriter::~AlternativeWriter() {
+  if (households_.valid()) households_.wait();
   for (const std::string& name : started_) dir_.discard(name);
+}
+
+void AlternativeWriter::stratified(const State& s) {
+  if (households_.valid()) return;
+  const ExportTables tables = ExportTables::of(s);
+  const std::string name = export_name(tables.area, tables.yralt, "households.csv");
+  started_.push_back(name);
+  households_ = std::async(std::launch::async, [tables, dir = dir_.path(), file = dir_.temporary(name)] {
+    return write_households(tables, dir, file);
+  });
 }
 
 namespace {
@@ -82,12 +93,13 @@ void AlternativeWriter::write(const AlternativeResults& r, std::string_view what
 
 // In the order of the files' names in the tables of the guide, which the manifest keeps.
 void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
+  stratified(s);  // where the driver did not tell it
   const ExportTables t = ExportTables::of(s);
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   std::vector<ManifestFile> sealed;
   write(r, "trip_ends.csv", sealed, [&](const auto& dir, const auto& file) { return write_trip_ends(r, dir, file); });
   write(r, "zone_inputs.csv", sealed, [&](const auto& dir, const auto& file) { return write_zone_inputs(r, dir, file); });
-  write(r, "households.csv", sealed, [&](const auto& dir, const auto& file) { return write_households(t, dir, file); });
+  const size_t households_at = sealed.size();
   write(r, "auto_ownership.csv", sealed,
         [&](const auto& dir, const auto& file) { return write_auto_ownership(s, dir, file); });
   write(r, "zero_auto.csv", sealed, [&](const auto& dir, const auto& file) { return write_zero_auto(t, dir, file); });
@@ -98,6 +110,9 @@ void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std:
     });
   if (formats_.json)
     write(r, "summary.json", sealed, [&](const auto& dir, const auto& file) { return write_summary(r, dir, file); });
+  // The household table's thread, last: its diagnostic comes out of get().
+  sealed.insert(sealed.begin() + static_cast<std::ptrdiff_t>(households_at),
+                ExportDirectory::seal(name("households.csv"), households_.get()));
   test_pause(r.yralt);
   dir_.commit(sealed);
   started_.clear();

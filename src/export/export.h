@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ struct Formats {
 };
 
 // The finished tables that the household, zero-auto and school trip files are written from, read
-// only: the zones' cells and households (done by the stratification), the zero-auto productions
+// only: the zones' cells and households (done by the stratification, and changed by no later step:
+// the household table is written from them while the later steps run), the zero-auto productions
 // (done by the trip step) and the school trip records (done by the school step).
 struct ExportTables {
   std::string area, yralt;
@@ -54,23 +56,28 @@ struct ExportTables {
   static ExportTables of(const State& s);
 };
 
-// The files of one alternative, written once the alternative has ended, one after the other on
-// the calling thread, each under a temporary name in the export directory and renamed to its own
-// name once all are complete: an alternative that stops leaves none of its files. A file that
-// cannot be written is a Diagnostic naming it, out of `finish`.
+// The files of one alternative, each under a temporary name in the export directory and renamed to
+// its own name once all are complete: an alternative that stops leaves none of its files. The
+// household table, by far the largest, is written on a thread of its own from the end of the
+// stratification (`stratified`), while the later steps run; the others once the alternative has
+// ended (`finish`), one after the other on the calling thread. A file that cannot be written is a
+// Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(ExportDirectory& dir, Formats formats);
-  // Unless `finish` has completed (one of its files failed): removes every file begun.
+  // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
+  // the household table's thread and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
 
-  // The points of the alternative's steps that the driver tells: the files wait for `finish`, so
-  // these write nothing.
-  void stratified(const State&) {}
+  // The stratification is done: the household table is begun, on a thread of its own.
+  void stratified(const State& s);
+  // Further points of the alternative's steps that the driver tells, where nothing is begun.
   void schools_assigned() {}
   void zones_done(std::shared_ptr<const AlternativeResults>) {}
+  // The alternative has ended: its other files are written, the household table waited for (begun
+  // now where `stratified` was not called), and all of them renamed.
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
@@ -81,6 +88,7 @@ class AlternativeWriter {
 
   ExportDirectory& dir_;
   Formats formats_;
+  std::future<FileDigest> households_;  // the household table's thread, begun by `stratified`
   std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
 
