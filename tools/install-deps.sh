@@ -6,8 +6,9 @@
 #   tools/install-deps.sh SET...
 #
 # The sets (tools/run-example.sh installs "program", tools/test.sh "program test", .ci/run all):
-#   program  the compiler and build tools; the optional libraries of the features around the model
-#            (the program is built without a feature whose library is missing)
+#   program  the compiler and build tools, nettle (the SHA-256 of the export manifest); the optional
+#            libraries of the features around the model (the program is built without a feature
+#            whose library is missing)
 #   test     GoogleTest and python3; Chromium for the summary page's test in a browser and node
 #            with npm for the OMX reading test (those tests are skipped without them)
 #   ci       clang with its sanitizer and libFuzzer runtimes (tools/fuzz.sh), the MinGW-w64 cross
@@ -20,7 +21,7 @@ optional=()
 for set in "$@"; do
   case "$set" in
     program)
-      required+=(g++ cmake ninja-build)
+      required+=(g++ cmake ninja-build nettle-dev)
       optional+=(libhdf5-dev nlohmann-json3-dev libgdal-dev) ;;
     test)
       required+=(libgtest-dev python3)
