@@ -6,10 +6,10 @@
 #   tools/install-deps.sh SET...
 #
 # The sets (tools/run-example.sh installs "program", tools/test.sh "program test", .ci/run all):
-#   program  the compiler and build tools; the optional libraries of the features around the model
-#            (the program is built without a feature whose library is missing), and what the Python
-#            package is built from and needs (python3-dev, pybind11-dev, numpy, pandas; pip and
-#            setuptools for its pip install)
+#   program  the compiler and build tools, nettle (the SHA-256 of the export manifest); the optional
+#            libraries of the features around the model (the program is built without a feature
+#            whose library is missing), and what the Python package is built from and needs
+#            (python3-dev, pybind11-dev, numpy, pandas; pip, setuptools and wheel for its pip install)
 #   test     GoogleTest and python3; Chromium for the summary page's test in a browser and node
 #            with npm for the OMX reading test (those tests are skipped without them); pytest,
 #            matplotlib and Jupyter's nbconvert with its kernel for the Python package's tests
@@ -23,7 +23,7 @@ optional=()
 for set in "$@"; do
   case "$set" in
     program)
-      required+=(g++ cmake ninja-build)
+      required+=(g++ cmake ninja-build nettle-dev)
       optional+=(libhdf5-dev nlohmann-json3-dev libgdal-dev python3-dev pybind11-dev python3-numpy python3-pandas
                  python3-pip python3-setuptools python3-wheel) ;;
     test)

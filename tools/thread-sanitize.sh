@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds mirab65 with ThreadSanitizer in build-tsan/ and runs it where it uses threads (the input
-# checker's scan of the reference-zone file, the exports' thread beside the trip steps): on the
-# example region with --export, on the same region with the second alternative's school file
-# missing (the alternative stops with its exports under way), and on a synthetic region of 4800
-# zones with --export. Any report of ThreadSanitizer fails the script.
+# checker beside the run and its hand-over of the reference-zone file; with --export the household
+# table beside the later steps, the digests of the inputs beside the run and the closing of
+# replaced files): on the example region with --export, on the same region with the second
+# alternative's school file missing (the alternative stops with its household table under way),
+# and on a synthetic region of 4800 zones with --export. Any report of ThreadSanitizer fails the
+# script.
 # BUILD_DIR chooses another build directory, JOBS the number of parallel jobs (default 2).
 set -euo pipefail
 

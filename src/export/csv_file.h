@@ -4,17 +4,11 @@
 // SHA-256 are taken from the buffer as it is handed over, so the file is never read back.
 #pragma once
 
-#include <algorithm>
 #include <charconv>
-#include <condition_variable>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "base/errors.h"
 #include "export/export.h"
@@ -73,9 +67,11 @@ class CsvFile {
     buffer_.append(joined);
     return *this;
   }
-  // Rows made elsewhere, whole and in order, handed to the file after those written so far.
-  void rows(std::string_view text) {
-    buffer_.append(text);
+  // Whole rows made in place: `make(text)` appends them to the file's buffer `text`, after the
+  // rows written so far.
+  template <typename Make>
+  void rows(const Make& make) {
+    make(buffer_);
     if (buffer_.size() >= kFlushAt) flush(false);
   }
   void end_row() {
@@ -121,99 +117,6 @@ class CsvFile {
   Sha256 sha_;
   std::uintmax_t bytes_ = 0;
 };
-
-// How many threads beside the writing one make rows for parallel_rows: three keep up with the
-// writing thread's digest and writes; none on a machine of two processors or fewer, where the
-// run itself keeps them busy.
-inline unsigned row_makers() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors <= 2 ? 0 : std::min(processors - 2, 3u);
-}
-
-// The rows of `count` blocks, block k made by `make(k, text)` (appending to an empty `text`), on
-// `makers` threads of their own while this thread hands the finished blocks to `csv` in the order
-// of k: the file is the one the blocks would make one after the other here. At most twice as
-// many blocks as makers wait to be handed over, so memory stays a few blocks whatever `count`.
-// An exception out of `make` comes out here once every thread has ended.
-template <typename Make>
-void parallel_rows(CsvFile& csv, size_t count, unsigned makers, const Make& make) {
-  if (makers == 0 || count < 2) {
-    std::string text;
-    for (size_t k = 0; k < count; ++k) {
-      text.clear();
-      make(k, text);
-      csv.rows(text);
-    }
-    return;
-  }
-  struct Block {
-    std::string text;
-    bool done = false;
-  };
-  std::vector<Block> blocks(count);
-  std::mutex m;
-  std::condition_variable finished;  // to the writing thread: a block is done (or a maker failed)
-  std::condition_variable room;      // to the makers: a block was handed over (or one failed)
-  size_t next = 0;    // the next block to make
-  size_t handed = 0;  // blocks handed to the file
-  const size_t ahead = 2 * size_t{makers};
-  std::exception_ptr failure;
-  const auto fail = [&](std::exception_ptr e) {
-    std::lock_guard lock(m);
-    if (!failure) failure = e;
-    finished.notify_all();
-    room.notify_all();
-  };
-  const auto maker = [&] {
-    for (;;) {
-      size_t k = 0;
-      {
-        std::unique_lock lock(m);
-        room.wait(lock, [&] { return failure || next >= count || next < handed + ahead; });
-        if (failure || next >= count) return;
-        k = next++;
-      }
-      std::string text;
-      try {
-        make(k, text);
-      } catch (...) {
-        fail(std::current_exception());
-        return;
-      }
-      bool awaited = false;
-      {
-        std::lock_guard lock(m);
-        blocks[k].text = std::move(text);
-        blocks[k].done = true;
-        awaited = k == handed;
-      }
-      if (awaited) finished.notify_one();
-    }
-  };
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned i = 0; i < makers; ++i) threads.emplace_back(maker);
-    for (size_t k = 0; k < count; ++k) {
-      std::string text;
-      {
-        std::unique_lock lock(m);
-        finished.wait(lock, [&] { return failure || blocks[k].done; });
-        if (failure) break;
-        text = std::move(blocks[k].text);
-      }
-      csv.rows(text);
-      {
-        std::lock_guard lock(m);
-        ++handed;
-      }
-      room.notify_one();
-    }
-  } catch (...) {
-    fail(std::current_exception());
-  }
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
 
 // A purpose's code in lower case, as the CSV tables name it ("4tire").
 inline std::string lower_code(int purpose) {

@@ -70,8 +70,7 @@ FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem:
   return csv.close();
 }
 
-FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                            unsigned households_row_makers) {
+FileDigest write_households(const ExportTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "cell_group" << "children" << "cell" << "autos" << "workers" << "persons" << "percent"
       << "households";
@@ -95,19 +94,14 @@ FileDigest write_households(const ThreadTables& t, const std::filesystem::path& 
                            ",," + std::to_string((c - 1) % 4 + 1),
                        &t.ZONEP, c, k});
 
-  // A block of zones at a time, the blocks made on threads of their own (a zone's 56 rows take
-  // 112 floats to text, most of the file's time).
-  constexpr int kZonesPerBlock = 64;
-  const size_t blocks = static_cast<size_t>(std::max(t.zonesi, 0) + kZonesPerBlock - 1) / kZonesPerBlock;
-  parallel_rows(csv, blocks, households_row_makers, [&](size_t block, std::string& text) {
-    const int first = static_cast<int>(block) * kZonesPerBlock + 1;
-    const int last = std::min(first + kZonesPerBlock - 1, t.zonesi);
-    text.reserve(static_cast<size_t>(last - first + 1) * cells.size() * 48);
-    for (int zone = first; zone <= last; ++zone) {
-      char number[16];
-      const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
-      // A cell's households as the stratification sums them: percent x households / 100.
-      const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
+  // A zone's rows at a time, made in the file's buffer (its 56 rows take 112 floats to text, most
+  // of the file's time).
+  for (int zone = 1; zone <= t.zonesi; ++zone) {
+    char number[16];
+    const std::string_view zone_text(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, zone).ptr - number));
+    // A cell's households as the stratification sums them: percent x households / 100.
+    const float households[2] = {static_cast<float>(t.HH0C(zone)), static_cast<float>(t.HHWC(zone))};
+    csv.rows([&](std::string& text) {
       for (const Cell& c : cells) {
         const float percent = (*c.percent)(zone, c.cell, c.children);
         text.append(zone_text);
@@ -119,8 +113,8 @@ FileDigest write_households(const ThreadTables& t, const std::filesystem::path& 
         append_float(text, percent * households[c.children] / 100.0f);
         text.append("\r\n", 2);
       }
-    }
-  });
+    });
+  }
   return csv.close();
 }
 
@@ -138,7 +132,7 @@ FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir
   return csv.close();
 }
 
-FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_zero_auto(const ExportTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "combined_zone";
   for (size_t k = 1; k <= 8; ++k) csv << lower_code(static_cast<int>(k)) + "_productions";
@@ -152,7 +146,7 @@ FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& d
   return csv.close();
 }
 
-FileDigest write_school_trips(const ThreadTables& tables, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_school_trips(const ExportTables& tables, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "origin_zone" << "school_zone" << "school_type" << "trips";
   csv.end_row();

@@ -161,13 +161,15 @@ void ExportDirectory::commit(const std::vector<ManifestFile>& files) {
       try {
         closing = std::async(std::launch::async, [close_all, files = files] { close_all(files); });
       } catch (...) {
-        close_all(files);  // no thread to be had: here, then
+        // No thread or no memory for one, and a destructor throws nothing: closed here, then.
+        close_all(files);
         return;
       }
       try {
         dir.released_.push_back(std::move(closing));
       } catch (...) {
-        // No room to keep it: the future waits for its thread as it goes.
+        // No room to keep it (a destructor throws nothing): the future waits for its thread as it
+        // goes.
       }
     }
   } release{*this, replaced};

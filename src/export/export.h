@@ -22,9 +22,6 @@
 namespace mirab65 {
 
 struct State;
-namespace omx {
-class SparseFile;
-}
 
 namespace exports {
 
@@ -43,11 +40,11 @@ struct Formats {
   static Formats built_in();
 };
 
-// The finished tables that the alternative's thread writes its files from, read only: the zones'
-// cells and households (done by the stratification), the school trip records (done by the school
-// step, which the thread waits for) and the zero-auto productions (done by the trip step). No
-// later step of the alternative writes them.
-struct ThreadTables {
+// The finished tables that the household, zero-auto and school trip files are written from, read
+// only: the zones' cells and households (done by the stratification, and changed by no later step:
+// the household table is written from them while the later steps run), the zero-auto productions
+// (done by the trip step) and the school trip records (done by the school step).
+struct ExportTables {
   std::string area, yralt;
   int zonesi = 0, zonesa = 0, zone1 = 0;
   const Table<float, 3>& ZONEW;  // worker-cell percentages by zone, cell and children class
@@ -56,56 +53,42 @@ struct ThreadTables {
   const Table<int, 1>& HHWC;     // households with children
   const std::vector<SchoolTables::Trip>& TRIPS;  // the public school trip records
   const Table<double, 2>& ZAP;   // zero-auto productions by combined zone and purpose
-  static ThreadTables of(const State& s);
+  static ExportTables of(const State& s);
 };
 
-// The files of one alternative, written as the run goes, each under a temporary name in the
-// export directory and renamed to its own name once the alternative has ended: an alternative
-// that stops leaves none of its files. Three threads of the alternative's own, started once the
-// stratification is done, write from the ThreadTables: one the household table (its rows made on
-// further threads where the machine has processors to spare); one, once the school step is done,
-// the school trip table and the zero-auto table; the third makes the OMX file and, once the
-// school step is done, writes its matrices. The other files are written when the alternative has
-// ended, each on a thread of its own. A file that cannot be written is a Diagnostic naming it,
-// out of `finish`.
+// The files of one alternative, each under a temporary name in the export directory and renamed to
+// its own name once all are complete: an alternative that stops leaves none of its files. The
+// household table, by far the largest, is written on a thread of its own from the end of the
+// stratification (`stratified`), while the later steps run; the others once the alternative has
+// ended (`finish`), one after the other on the calling thread. A file that cannot be written is a
+// Diagnostic naming it, out of `finish`.
 class AlternativeWriter {
  public:
   AlternativeWriter(ExportDirectory& dir, Formats formats);
   // Unless `finish` has completed (the alternative stopped, or one of its files failed): waits for
-  // the threads and removes every file begun.
+  // the household table's thread and removes every file begun.
   ~AlternativeWriter();
   AlternativeWriter(const AlternativeWriter&) = delete;
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
 
+  // The stratification is done: the household table is begun, on a thread of its own.
   void stratified(const State& s);
-  void schools_assigned();
-  // The zones' trip ends and inputs are final (from the school step on, no step changes what
-  // the trip end and zone input tables hold): those two tables are begun, each on a thread of
-  // its own. Optional: `finish` begins them where this was not called.
-  void zones_done(std::shared_ptr<const AlternativeResults> r);
+  // Further points of the alternative's steps that the driver tells, where nothing is begun.
+  void schools_assigned() {}
+  void zones_done(std::shared_ptr<const AlternativeResults>) {}
+  // The alternative has ended: its other files are written, the household table waited for (begun
+  // now where `stratified` was not called), and all of them renamed.
   void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
-  // The temporary name of one of the alternative's files, noted as begun.
-  std::string begin(const std::string& area, const std::string& yralt, std::string_view what);
-  // Begins one of the files of the alternative's end on a thread of its own where one can be had
-  // (else when its digest is asked for).
-  void start_file(const std::string& area, const std::string& yralt, std::string_view what,
-                  std::function<FileDigest(const std::filesystem::path&, const std::string&)> write);
-  struct ThreadResult {
-    std::vector<std::string> warnings;     // those of the OMX file
-    std::vector<ManifestFile> sealed;      // the thread's files, complete
-  };
+  // Writes one of the alternative's files under its temporary name (noted as begun) and adds it,
+  // complete, to `sealed`.
+  void write(const AlternativeResults& r, std::string_view what, std::vector<ManifestFile>& sealed,
+             const std::function<FileDigest(const std::filesystem::path&, const std::string&)>& write_file);
 
   ExportDirectory& dir_;
   Formats formats_;
-  std::future<ThreadResult> worker_;         // the household table
-  std::future<ThreadResult> school_tables_;  // the school trip and zero-auto tables
-  std::future<ThreadResult> matrices_;  // the OMX file
-  std::promise<bool> schools_;  // to the threads: true once the school step is done, false if never
-  bool schools_told_ = false;
-  std::shared_ptr<const AlternativeResults> zones_;  // the results that zones_done was given
-  std::vector<std::pair<std::string, std::future<FileDigest>>> last_files_;  // by name, begun at the end
+  std::future<FileDigest> households_;  // the household table's thread, begun by `stratified`
   std::vector<std::string> started_;  // the names of the files begun, all removed unless finish completes
 };
 
@@ -142,34 +125,15 @@ inline constexpr std::array<std::string_view, 4> kSchoolTypes = {"", "grade", "m
 FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 // The inputs of every internal zone: households, persons, workers, vehicles, employment.
 FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
-// The household table's rows are made on `row_makers` threads beside the one writing the file
-// (the file is the same for any number).
-FileDigest write_households(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                            unsigned row_makers);
+FileDigest write_households(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
-FileDigest write_zero_auto(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-FileDigest write_school_trips(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name);
-// The OMX file (only where omx::available()). A school trip whose school zone lies outside 1 to
-// ZONESA has no cell in the matrices: one line in `warnings` says how many were left out.
-FileDigest write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                                 std::vector<std::string>& warnings);
-// The same in two goes: the file with its zone lookup and its all-zero matrices made as soon as
-// the alternative's zones are known, the trips written once the school step is done. Destroyed
-// before `write`, it leaves no file.
-class SchoolMatrices {
- public:
-  // `name` is the file's name in `dir`; `shown` the name that warnings give it.
-  SchoolMatrices(int zones, const std::filesystem::path& dir, std::string name, std::string shown);
-  ~SchoolMatrices();
-  SchoolMatrices(const SchoolMatrices&) = delete;
-  SchoolMatrices& operator=(const SchoolMatrices&) = delete;
-  FileDigest write(const ThreadTables& t, std::vector<std::string>& warnings);
-
- private:
-  int zones_;
-  std::string name_, shown_;
-  std::unique_ptr<omx::SparseFile> file_;
-};
+FileDigest write_zero_auto(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_school_trips(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
+// The OMX file (only where omx::available()), `shown` the name that warnings give it. A school
+// trip whose school zone lies outside 1 to ZONESA has no cell in the matrices: one line in
+// `warnings` says how many were left out.
+FileDigest write_school_matrices(const ExportTables& t, const std::filesystem::path& dir, const std::string& name,
+                                 const std::string& shown, std::vector<std::string>& warnings);
 // The JSON file (only where Formats::built_in().json).
 FileDigest write_summary(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 

@@ -28,22 +28,13 @@ const std::vector<std::string> kMatrices = {"grade_school", "middle_school", "hi
 
 }  // namespace
 
-SchoolMatrices::SchoolMatrices(int zones, const std::filesystem::path& dir, std::string name, std::string shown)
-    : zones_(zones), name_(std::move(name)), shown_(std::move(shown)) {
+FileDigest write_school_matrices(const ExportTables& tables, const std::filesystem::path& dir, const std::string& name,
+                                 const std::string& shown, std::vector<std::string>& warnings) {
+  const int zones = tables.zonesa;
   std::vector<int32_t> numbers(static_cast<size_t>(std::max(zones, 0)));
   for (int z = 1; z <= zones; ++z) numbers[static_cast<size_t>(z - 1)] = z;
-  as_diagnostic([&] {
-    file_ = std::make_unique<omx::SparseFile>(dir / platform::path_of(name_), zones, zones, kMatrices,
-                                              std::vector<omx::Lookup>{{"zone", std::move(numbers)}});
-  });
-}
-
-SchoolMatrices::~SchoolMatrices() = default;
-
-FileDigest SchoolMatrices::write(const ThreadTables& tables, std::vector<std::string>& warnings) {
-  const int zones = zones_;
   std::vector<omx::SparseMatrix> matrices;
-  for (const std::string& name : kMatrices) matrices.push_back({name, {}});
+  for (const std::string& matrix : kMatrices) matrices.push_back({matrix, {}});
   // Each matrix's cells in one piece: memory new to the process costs a fault per page.
   size_t of_type[3] = {};
   for (const SchoolTables::Trip& t : tables.TRIPS)
@@ -63,7 +54,9 @@ FileDigest SchoolMatrices::write(const ThreadTables& tables, std::vector<std::st
   // The size and digest of the file's bytes as they are written, so that it is not read back.
   FileDigest digest;
   as_diagnostic([&] {
-    file_->write(matrices, [&](std::span<const unsigned char> bytes) {
+    omx::SparseFile file(dir / platform::path_of(name), zones, zones, kMatrices,
+                         std::vector<omx::Lookup>{{"zone", std::move(numbers)}});
+    file.write(matrices, [&](std::span<const unsigned char> bytes) {
       Sha256 sha;
       sha.add(bytes.data(), bytes.size());
       digest = FileDigest{bytes.size(), sha.hex()};
@@ -71,18 +64,13 @@ FileDigest SchoolMatrices::write(const ThreadTables& tables, std::vector<std::st
   });
   if (outside > 0) {
     const std::string range = " outside 1 to " + std::to_string(zones);
-    warnings.push_back(shown_ + ": " +
+    warnings.push_back(shown + ": " +
                        (outside == 1 ? "1 school trip record goes to a school zone" + range + " and is"
                                      : std::to_string(outside) + " school trip records go to school zones" + range +
                                            " and are") +
                        " left out of the matrices (the CSV table has every record)");
   }
   return digest;
-}
-
-FileDigest write_school_matrices(const ThreadTables& t, const std::filesystem::path& dir, const std::string& name,
-                                 std::vector<std::string>& warnings) {
-  return SchoolMatrices(t.zonesa, dir, name, name).write(t, warnings);
 }
 
 }  // namespace mirab65::exports

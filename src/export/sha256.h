@@ -1,11 +1,13 @@
-// SHA-256 (FIPS 180-4) of texts and files, for the export directory's manifest: the digest that
-// lets a reader tell that a file is the one the run wrote.
+// SHA-256 of texts and files, for the export directory's manifest: the digest that lets a reader
+// tell that a file is the one the run wrote. Made by the system's cryptographic library: nettle
+// (which uses the processor's SHA instructions where it has them), on Windows the system's own
+// CNG (bcrypt).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,22 +16,18 @@ namespace mirab65::exports {
 // A digest made piece by piece: `add` any number of times, then `hex` once.
 class Sha256 {
  public:
-  // With the processor's SHA instructions where it has them and `extensions` is true.
-  explicit Sha256(bool extensions = true);
-  // Whether this processor has the SHA instructions that the digest uses where it can.
-  static bool extensions_available();
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
   void add(const void* data, size_t size);
   void add(std::string_view text) { add(text.data(), text.size()); }
   // The digest as 64 lower-case hexadecimal digits; the object is spent afterwards.
   std::string hex();
 
  private:
-  void blocks(const unsigned char* data, size_t count);
-  bool extensions_;
-  std::array<uint32_t, 8> h_;
-  std::array<unsigned char, 64> pending_{};
-  size_t pending_size_ = 0;
-  uint64_t length_ = 0;  // bytes added
+  struct Context;  // the library's
+  std::unique_ptr<Context> context_;
 };
 
 // The digest of a text.

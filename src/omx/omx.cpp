@@ -83,6 +83,7 @@ void write_whole_file(const std::filesystem::path& path, int32_t rows, int32_t c
     }
     w.need_ok(file.close(), "finish writing the file");
   } catch (...) {
+    // Whatever failed (the HDF5 library, the disk, memory), the temporary file goes with it.
     remove_partial(partial);
     throw;
   }

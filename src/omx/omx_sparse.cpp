@@ -295,6 +295,7 @@ SparseFile::SparseFile(const std::filesystem::path& file, int32_t rows, int32_t 
       store_empty_chunks(o.w, o.matrices.back(), c, empty, name);
     }
   } catch (...) {
+    // Whatever failed (the HDF5 library, the disk, memory), the temporary file goes with it.
     discard();
     throw;
   }
@@ -341,6 +342,7 @@ void SparseFile::write(const std::vector<SparseMatrix>& matrices, const Written&
     if (!ok || closed != 0) fail(o.file, std::string("cannot write the file: ") + std::strerror(ok ? errno : error));
     if (written) written(image);
   } catch (...) {
+    // Whatever failed (the HDF5 library, the disk, memory), the temporary file goes with it.
     discard();
     throw;
   }

@@ -12,7 +12,6 @@ namespace mirab65 {
 
 namespace {
 
-const Layout kPageBreak("A1");
 const Layout kTitle("A41,A36");
 const Layout kPurposeHeading("A42,A35");
 const Layout kZoneLine("I4,1X,12I6");

@@ -13,7 +13,6 @@ namespace mirab65 {
 
 namespace {
 
-const Layout kPageBreak("A1");
 const std::string kFormFeed = "\f";
 
 // The title page banner: BENTARO in block letters, each drawn with its own letter.
@@ -76,9 +75,8 @@ void title_page(const Alternative& alt, LineSink& out) {
 // Production rates
 
 const Layout kHotel("A25,F6.3");
-const Layout kWorkerRow("A10,3F7.3,11X,3F7.3");
-const Layout kPersonRow("A10,4F7.3,4X,4F7.3");
-const char* const kAutoLabels[4] = {" 0  AUTOS", " 1  AUTOS", " 2  AUTOS", " 3+ AUTOS"};
+const Layout kWorkerRates("A10,3F7.3,11X,3F7.3");
+const Layout kPersonRates("A10,4F7.3,4X,4F7.3");
 
 struct Block {
   int purpose;
@@ -125,14 +123,14 @@ void purpose_block(const RateTables& r, LineSink& out, const Block& b) {
   for (int a = 0; a <= 3; ++a) {
     if (a > 0) out.blank();
     if (p == 1 || p == 7) {
-      out.write(kWorkerRow, {kAutoLabels[a], r.PRATEW(p, 3 * a + 1, 0), r.PRATEW(p, 3 * a + 2, 0),
+      out.write(kWorkerRates, {kAutoLabels[a], r.PRATEW(p, 3 * a + 1, 0), r.PRATEW(p, 3 * a + 2, 0),
                              r.PRATEW(p, 3 * a + 3, 0), r.PRATEW(p, 3 * a + 1, 1), r.PRATEW(p, 3 * a + 2, 1),
                              r.PRATEW(p, 3 * a + 3, 1)});
     } else {
       std::vector<Value> v{kAutoLabels[a]};
       for (int k = 0; k <= 1; ++k)
         for (int n = 1; n <= 4; ++n) v.emplace_back(r.PRATEP(p, 4 * a + n, k));
-      out.write(kPersonRow, v);
+      out.write(kPersonRates, v);
     }
   }
 }

@@ -10,7 +10,6 @@ namespace mirab65 {
 
 namespace {
 
-const char* const kAutoLabels[4] = {" 0  AUTOS", " 1  AUTOS", " 2  AUTOS", " 3+ AUTOS"};
 const Layout kWorkerRow("A10,4I7,11X,4I7");
 const Layout kPersonRow("A10,5I7,4X,5I7");
 const Layout kCount("A60,I9");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/purposes.h"
+#include "record/layout.h"
 #include "record/sink.h"
 
 namespace mirab65 {
@@ -12,6 +13,10 @@ namespace mirab65 {
 struct State;
 struct PassTables;
 
+// The line that begins each page of the report: a form feed alone ({"\f"}).
+inline const Layout kPageBreak("A1");
+// The rows of the household cells by autos, on the rates page and the statistics page.
+inline constexpr const char* kAutoLabels[4] = {" 0  AUTOS", " 1  AUTOS", " 2  AUTOS", " 3+ AUTOS"};
 
 // Title page, rates, curves and special generators: the first pages of the report.
 void REPORT1(const State& s, LineSink& report);

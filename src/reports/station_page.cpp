@@ -10,7 +10,6 @@ namespace mirab65 {
 
 namespace {
 
-const Layout kPageBreak("A1");
 const Layout kStationLine("1X,A4,1X,A42,A42,1X,A52");
 
 }  // namespace

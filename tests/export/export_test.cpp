@@ -120,14 +120,13 @@ TEST(ExportFiles, TablesHoldTheStateRowByRowAndEveryFormatLeftOutIsOneWarning) {
                                       "2,9,middle,1"}));
 }
 
-// The household table of many zones is the same file, digest included, however many threads make
-// its rows: blocks are handed over in zone order whatever order they are finished in, and a zone
-// count that is not a multiple of the block leaves no zone out.
-TEST(ExportFiles, HouseholdTableIsTheSameFileForAnyNumberOfRowMakers) {
+// The household table's size and digest, taken as it is handed to the file in pieces, are those of
+// the file, for one zone and for enough zones to make several pieces.
+TEST(ExportFiles, HouseholdTableSizeAndDigestAreThoseOfTheFileWritten) {
   TempDir dir;
   std::ostringstream console;
   State s{dir.path(), console};
-  for (int zones : {1, 64, 65, 301}) {
+  for (int zones : {1, 3001}) {
     s.alt.AREA = "XY";
     s.alt.YRALT = "35A";
     s.alt.ZONESI = zones;
@@ -142,19 +141,12 @@ TEST(ExportFiles, HouseholdTableIsTheSameFileForAnyNumberOfRowMakers) {
         for (int c = 1; c <= 16; ++c) s.strat.ZONEP(z, c, k) = static_cast<float>(next() % 100000) / 991.0f;
       }
     }
-    const exports::ThreadTables t = exports::ThreadTables::of(s);
     TempDir out;
-    const exports::FileDigest one = exports::write_households(t, out.path(), "one.csv", 0);
-    const std::string expected = out.get("one.csv");
-    EXPECT_EQ(crlf_lines(expected).size(), 1u + 56u * static_cast<size_t>(zones));
-    EXPECT_EQ(one.sha256, exports::sha256_hex(expected));
-    EXPECT_EQ(one.bytes, expected.size());
-    for (unsigned makers : {1u, 3u, 7u}) {
-      const exports::FileDigest many = exports::write_households(t, out.path(), "many.csv", makers);
-      EXPECT_EQ(out.get("many.csv"), expected) << zones << " zones, " << makers << " threads";
-      EXPECT_EQ(many.sha256, one.sha256);
-      EXPECT_EQ(many.bytes, one.bytes);
-    }
+    const exports::FileDigest d = exports::write_households(exports::ExportTables::of(s), out.path(), "h.csv");
+    const std::string written = out.get("h.csv");
+    EXPECT_EQ(crlf_lines(written).size(), 1u + 56u * static_cast<size_t>(zones));
+    EXPECT_EQ(d.sha256, exports::sha256_hex(written)) << zones << " zones";
+    EXPECT_EQ(d.bytes, written.size());
   }
 }
 

@@ -1,5 +1,5 @@
-// SHA-256 against the examples of FIPS 180-4 and its test vectors, with the processor's SHA
-// instructions and without, in one piece and in pieces of every size.
+// SHA-256 against the examples of FIPS 180-4 and its test vectors, in one piece and in pieces of
+// every size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 using exports::Sha256;
 
-TEST(Sha256, KnownDigestsWithAndWithoutTheProcessorsInstructions) {
+TEST(Sha256, KnownDigestsInOnePieceAndInPieces) {
   struct Case {
     std::string text, digest;
   };
@@ -26,25 +26,21 @@ TEST(Sha256, KnownDigestsWithAndWithoutTheProcessorsInstructions) {
        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const bool extensions : {false, true}) {
-    SCOPED_TRACE(extensions ? "with the SHA instructions where there" : "portable");
-    for (const Case& c : cases) {
-      Sha256 whole(extensions);
-      whole.add(c.text);
-      EXPECT_EQ(whole.hex(), c.digest) << c.text.size() << " bytes";
-    }
-    // Pieces of every size from 1 to 130 bytes, across block edges.
-    const std::string text = cases[4].text.substr(0, 9000);
-    Sha256 one(extensions);
-    one.add(text);
-    const std::string want = one.hex();
-    for (size_t piece = 1; piece <= 130; ++piece) {
-      Sha256 pieces(extensions);
-      for (size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
-      EXPECT_EQ(pieces.hex(), want) << piece;
-    }
+  for (const Case& c : cases) {
+    Sha256 whole;
+    whole.add(c.text);
+    EXPECT_EQ(whole.hex(), c.digest) << c.text.size() << " bytes";
   }
-  if (!Sha256::extensions_available()) GTEST_SKIP() << "this processor has no SHA instructions: the portable code only";
+  // Pieces of every size from 1 to 130 bytes, across block edges.
+  const std::string text = cases[4].text.substr(0, 9000);
+  Sha256 one;
+  one.add(text);
+  const std::string want = one.hex();
+  for (size_t piece = 1; piece <= 130; ++piece) {
+    Sha256 pieces;
+    for (size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
+    EXPECT_EQ(pieces.hex(), want) << piece;
+  }
 }
 
 TEST(Sha256, FileDigestAndAFileThatCannotBeRead) {
