@@ -223,6 +223,9 @@ def run(directory, control='RUN.CTL', *, check=True, strict=False, export=None, 
     if not os.path.isdir(directory):
         raise FileNotFoundError('mirab65.run: no such directory: %s' % directory)
     d = _core.run(directory, _arguments(control, check, strict, export, zones, zone_field, baseline))
+    if d['failed']:
+        raise RuntimeError('mirab65.run: the run ended with exit status %d, but its results could not be taken: %s'
+                           % (d['exit_status'], d['failed']))
     result = Run(exit_status=d['exit_status'], console=d['console'].decode('latin-1'),
                  findings=_findings(d['findings']), stop=list(d['stop']) or None,
                  messages=d['messages'].decode('latin-1'))

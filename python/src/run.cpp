@@ -118,27 +118,54 @@ void keep_schools(const State& s, Kept& k) {
   }
 }
 
-// Reads only, as every observer does: nothing here changes the run.
+// Reads only, as every observer does: nothing here changes the run. Should taking the results
+// fail (memory, say), the run goes on as it is and the failure is told once it has ended.
 class Collector : public RunObserver {
  public:
   void findings(const check::Report& report) override {
-    findings_ = rows_of(report.findings);
-    reported_ = true;
+    guarded([&] {
+      findings_ = rows_of(report.findings);
+      reported_ = true;
+    });
   }
-  void alternative_started(const State&) override { current_ = std::make_unique<Kept>(); }
-  void stratified(const State& s) override { keep_cells(s, *current_); }
-  void schools_assigned(const State& s) override { keep_schools(s, *current_); }
+  void alternative_started(const State&) override {
+    guarded([&] { current_ = std::make_unique<Kept>(); });
+  }
+  void stratified(const State& s) override {
+    guarded([&] { keep_cells(s, *current_); });
+  }
+  void schools_assigned(const State& s) override {
+    guarded([&] { keep_schools(s, *current_); });
+  }
   void alternative_done(const State& s) override {
-    current_->results = exports::collect(s);
-    done_.push_back(std::move(current_));
+    guarded([&] {
+      current_->results = exports::collect(s);
+      done_.push_back(std::move(current_));
+    });
   }
-  void finished(int, const std::vector<std::string>& message) override { stop_ = message; }
+  void finished(int, const std::vector<std::string>& message) override {
+    guarded([&] { stop_ = message; });
+  }
 
   std::vector<FindingRow> findings_;
   bool reported_ = false;
   std::unique_ptr<Kept> current_;
   std::vector<std::unique_ptr<Kept>> done_;
   std::vector<std::string> stop_;
+  std::string failed_;  // what went wrong in taking the results; empty where nothing did
+
+ private:
+  template <typename Body>
+  void guarded(Body&& body) {
+    if (!failed_.empty()) return;
+    try {
+      body();
+    } catch (const std::exception& e) {
+      failed_ = e.what();
+    } catch (...) {
+      failed_ = "an unknown error";
+    }
+  }
 };
 
 template <typename T>
@@ -312,6 +339,7 @@ py::dict run_in(const std::string& cwd, const std::vector<std::string>& args) {
   d["findings"] = findings_list(collector.findings_);
   d["findings_reported"] = collector.reported_;
   d["stop"] = collector.stop_;
+  d["failed"] = collector.failed_;
   py::list alternatives;
   for (auto& k : collector.done_) alternatives.append(alternative_of(*k));
   d["alternatives"] = alternatives;
