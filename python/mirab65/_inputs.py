@@ -419,11 +419,13 @@ def _changed(kind, new, old):
     return out
 
 
-def _where(name, table, k):
-    label = table.index[k]
+def _where(name, table, column, k):
+    """The place of row k's field of `column`: its file, its record's zone where it has one, and the
+    line the field stands on."""
+    line = int(column.lines[k]) + 1
     if 'zone' in table.original:
-        return '%s: zone %d (line %d)' % (name, table.original['zone'][k], label)
-    return '%s: line %d' % (name, label)
+        return '%s: zone %d (line %d)' % (name, table.original['zone'][k], line)
+    return '%s: line %d' % (name, line)
 
 
 def _edits(name, table):
@@ -451,7 +453,7 @@ def _edits(name, table):
             except (ValueError, UnicodeEncodeError) as e:
                 field_name = '%s%d' % (c.kind, c.width) + ('.%d' % c.decimals if c.kind == 'F' else '')
                 raise ValueError('%s, column %s: %r does not fit its field %s (columns %d-%d): %s' % (
-                    _where(name, table, k), c.name, value, field_name, c.columns[k] + 1,
+                    _where(name, table, c, k), c.name, value, field_name, c.columns[k] + 1,
                     c.columns[k] + c.width, e)) from None
             out.append((int(c.lines[k]), int(c.columns[k]), text))
     return out

@@ -189,11 +189,13 @@ py::tuple parse_lines(const std::string& name, const std::vector<std::string>& l
 // The text the record writer makes of `value` in a field of the given kind; ValueError where it
 // does not fit (a number too wide, a fraction in an integer field, a text longer than the field,
 // anything but a number in a number field).
+std::string columns_text(int width) { return std::to_string(width) + (width == 1 ? " column" : " columns"); }
+
 py::bytes format_field(const std::string& kind, int width, int decimals, const py::object& value) {
   if (kind == "A") {
     if (!py::isinstance<py::bytes>(value)) throw py::value_error("not a text");
     std::string text = value.cast<std::string>();
-    if (text.size() > static_cast<size_t>(width)) throw py::value_error("longer than the field's " + std::to_string(width) + " characters");
+    if (text.size() > static_cast<size_t>(width)) throw py::value_error("longer than the field's " + std::to_string(width) + (width == 1 ? " character" : " characters"));
     for (char c : text)
       if (c == '\n' || c == '\r') throw py::value_error("a line end in a text field");
     text.resize(static_cast<size_t>(width), ' ');
@@ -211,13 +213,13 @@ py::bytes format_field(const std::string& kind, int width, int decimals, const p
   std::string text;
   if (kind == "I") {
     if (v != std::floor(v)) throw py::value_error("not a whole number, in an integer field");
-    if (std::fabs(v) > 9.2e18) throw py::value_error("too wide for the field's " + std::to_string(width) + " columns");
+    if (std::fabs(v) > 9.2e18) throw py::value_error("too wide for the field's " + columns_text(width));
     text = format_int(static_cast<int64_t>(v), width);
   } else {
     text = format_real(static_cast<double>(static_cast<float>(v)), width, decimals);
   }
   if (text.find('*') != std::string::npos)
-    throw py::value_error("too wide for the field's " + std::to_string(width) + " columns");
+    throw py::value_error("too wide for the field's " + columns_text(width));
   return py::bytes(text);
 }
 

@@ -167,7 +167,8 @@ def test_a_value_that_does_not_fit_is_refused_and_nothing_written(scratch, name,
         inputs.write(target)
     message = str(raised.value)
     assert name in message and column in message and repr(value) in message and why in message
-    assert ('zone %d' % frame.loc[label, 'zone'] if 'zone' in frame else 'line %d' % label) in message
+    line = label + (list(frame.columns).index(column) if name == 'RUN.CTL' else 0)  # a record per line there
+    assert ('zone %d (line %d)' % (frame.loc[label, 'zone'], line) if 'zone' in frame else 'line %d' % line) in message
     assert not os.path.exists(target)
 
 
