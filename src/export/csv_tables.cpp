@@ -118,13 +118,13 @@ FileDigest write_households(const ExportTables& t, const std::filesystem::path& 
   return csv.close();
 }
 
-FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name) {
+FileDigest write_auto_ownership(const ExportTables& t, const std::filesystem::path& dir, const std::string& name) {
   CsvFile csv(dir, name);
   csv << "zone" << "kind" << "terminal_code" << "ppk" << "popk" << "worker_trips_no_auto" << "worker_trips_one_auto"
       << "worker_trips_two_plus_autos" << "person_trips_no_auto" << "person_trips_one_auto"
       << "person_trips_two_plus_autos" << "exurb";
   csv.end_row();
-  for (const DeckRecord& d : s.reports.DECK) {
+  for (const DeckRecord& d : t.DECK) {
     csv << d.zone << kind(d.station) << d.KTERM << d.PPK << d.POPK << d.hbw[0] << d.hbw[1] << d.hbw[2] << d.other[0]
         << d.other[1] << d.other[2] << d.EXURB;
     csv.end_row();

@@ -31,12 +31,12 @@ std::string export_name(const std::string& area, const std::string& yralt, std::
   return name;
 }
 
-void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+void write_alternative(const ExportTables& t, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings) {
-  write_alternative(s, r, dir, warnings, Formats::built_in());
+  write_alternative(t, r, dir, warnings, Formats::built_in());
 }
 
-void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+void write_alternative(const ExportTables& t, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings, const Formats& formats) {
   ExportDirectory directory(dir, new_run_id());
   // However the writing ends, the directory's list of this run's files goes with it.
@@ -44,12 +44,12 @@ void write_alternative(const State& s, const AlternativeResults& r, const std::f
     ExportDirectory& directory;
     ~Close() { directory.close_without_manifest(); }
   } close{directory};
-  AlternativeWriter(directory, formats).finish(s, r, warnings);
+  AlternativeWriter(directory, formats).finish(t, r, warnings);
 }
 
 ExportTables ExportTables::of(const State& s) {
   return ExportTables{s.alt.AREA, s.alt.YRALT, s.alt.ZONESI, s.alt.ZONESA, s.alt.ZONE1, s.strat.ZONEW, s.strat.ZONEP,
-                      s.zones.HH0C, s.zones.HHWC, s.school.TRIPS, s.pass_values.ZAP};
+                      s.zones.HH0C, s.zones.HHWC, s.school.TRIPS, s.pass_values.ZAP, s.reports.DECK};
 }
 
 AlternativeWriter::AlternativeWriter(ExportDirectory& dir, Formats formats) : dir_(dir), formats_(formats) {}
@@ -59,9 +59,8 @@ AlternativeWriter::~AlternativeWriter() {
   for (const std::string& name : started_) dir_.discard(name);
 }
 
-void AlternativeWriter::stratified(const State& s) {
+void AlternativeWriter::stratified(const ExportTables& tables) {
   if (households_.valid()) return;
-  const ExportTables tables = ExportTables::of(s);
   const std::string name = export_name(tables.area, tables.yralt, "households.csv");
   started_.push_back(name);
   households_ = std::async(std::launch::async, [tables, dir = dir_.path(), file = dir_.temporary(name)] {
@@ -92,16 +91,15 @@ void AlternativeWriter::write(const AlternativeResults& r, std::string_view what
 }
 
 // In the order of the files' names in the tables of the guide, which the manifest keeps.
-void AlternativeWriter::finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings) {
-  stratified(s);  // where the driver did not tell it
-  const ExportTables t = ExportTables::of(s);
+void AlternativeWriter::finish(const ExportTables& t, const AlternativeResults& r, std::vector<std::string>& warnings) {
+  stratified(t);  // where the driver did not tell it
   const auto name = [&](std::string_view what) { return export_name(r.area, r.yralt, what); };
   std::vector<ManifestFile> sealed;
   write(r, "trip_ends.csv", sealed, [&](const auto& dir, const auto& file) { return write_trip_ends(r, dir, file); });
   write(r, "zone_inputs.csv", sealed, [&](const auto& dir, const auto& file) { return write_zone_inputs(r, dir, file); });
   const size_t households_at = sealed.size();
   write(r, "auto_ownership.csv", sealed,
-        [&](const auto& dir, const auto& file) { return write_auto_ownership(s, dir, file); });
+        [&](const auto& dir, const auto& file) { return write_auto_ownership(t, dir, file); });
   write(r, "zero_auto.csv", sealed, [&](const auto& dir, const auto& file) { return write_zero_auto(t, dir, file); });
   write(r, "school_trips.csv", sealed, [&](const auto& dir, const auto& file) { return write_school_trips(t, dir, file); });
   if (formats_.omx)

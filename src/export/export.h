@@ -18,6 +18,7 @@
 #include "export/sha256.h"
 #include "model/alternative.h"
 #include "model/balance_tables.h"
+#include "model/report_tables.h"
 
 namespace mirab65 {
 
@@ -53,6 +54,7 @@ struct ExportTables {
   const Table<int, 1>& HHWC;     // households with children
   const std::vector<SchoolTables::Trip>& TRIPS;  // the public school trip records
   const Table<double, 2>& ZAP;   // zero-auto productions by combined zone and purpose
+  const std::vector<DeckRecord>& DECK;  // the auto deck's records (done by the last step)
   static ExportTables of(const State& s);
 };
 
@@ -72,13 +74,10 @@ class AlternativeWriter {
   AlternativeWriter& operator=(const AlternativeWriter&) = delete;
 
   // The stratification is done: the household table is begun, on a thread of its own.
-  void stratified(const State& s);
-  // Further points of the alternative's steps that the driver tells, where nothing is begun.
-  void schools_assigned() {}
-  void zones_done(std::shared_ptr<const AlternativeResults>) {}
+  void stratified(const ExportTables& t);
   // The alternative has ended: its other files are written, the household table waited for (begun
   // now where `stratified` was not called), and all of them renamed.
-  void finish(const State& s, const AlternativeResults& r, std::vector<std::string>& warnings);
+  void finish(const ExportTables& t, const AlternativeResults& r, std::vector<std::string>& warnings);
 
  private:
   // Writes one of the alternative's files under its temporary name (noted as begun) and adds it,
@@ -101,10 +100,10 @@ inline constexpr const char* kTestPauseVariable = "MIRAB65_TEST_EXPORT_PAUSE";
 // then renamed; no manifest). A file that cannot be written
 // is a Diagnostic naming it; a part this build cannot write (OMX files without HDF5) leaves one
 // line in `warnings` and the other files are written.
-void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+void write_alternative(const ExportTables& t, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings);
 // The same with the formats given: those left out are each one line in `warnings`.
-void write_alternative(const State& s, const AlternativeResults& r, const std::filesystem::path& dir,
+void write_alternative(const ExportTables& t, const AlternativeResults& r, const std::filesystem::path& dir,
                        std::vector<std::string>& warnings, const Formats& formats);
 
 // The name of one of an alternative's files: the area code, "_", the year/alternative code, "_"
@@ -126,7 +125,7 @@ FileDigest write_trip_ends(const AlternativeResults& r, const std::filesystem::p
 // The inputs of every internal zone: households, persons, workers, vehicles, employment.
 FileDigest write_zone_inputs(const AlternativeResults& r, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_households(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
-FileDigest write_auto_ownership(const State& s, const std::filesystem::path& dir, const std::string& name);
+FileDigest write_auto_ownership(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_zero_auto(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
 FileDigest write_school_trips(const ExportTables& t, const std::filesystem::path& dir, const std::string& name);
 // The OMX file (only where omx::available()), `shown` the name that warnings give it. A school

@@ -56,17 +56,17 @@ void run_steps(State& s, LineSink& zap, RunExtras& extras) {
   READSPGN(s);
   READRATE(s);
   MAKESEED(s);
-  extras.stratified(s);
+  extras.stratified();
   OutputFile report(s.dir, file_name(s.files.FGEN));
   REPORT1(s, report);
   CALCPA65(s, report, zap);
   ADJPA65(s, report);
   SCHOOL65(s);
-  extras.schools_assigned(s);
+  extras.schools_assigned();
   REPORT2(s, report);
   report.close();
   A1DECK65(s);
-  extras.alternative_done(s);
+  extras.alternative_done();
 }
 
 // An alternative. The work files a stop leaves behind hold what the steps before it made.
@@ -85,18 +85,18 @@ void run_alternative(State& s, LineSink& zap, RunExtras& extras) {
 }
 
 int run_all(State& s, const std::vector<std::string>& args, RunExtras& extras) {
-  extras.open(s);
+  extras.open();
   check_suite_control(s);
   if (args.size() != 1) s.con.stop({{" Control file not specified"}, {" noargs =", static_cast<int>(args.size())}});
   InputFile ctl(s.dir, args[0]);
-  extras.start(s, args[0]);
+  extras.start(args[0]);
   // Made only once the start-up checks have passed, so that a run that cannot start leaves the
   // ZAP.TEM of an earlier run as it was.
   OutputFile zap(s.dir, "ZAP.TEM");
   s.con.write(kBanner, {});
 
   while (read_alternative(ctl, s.alt)) {
-    extras.alternative_started(s);
+    extras.alternative_started();
     s.con.write(kRow, {s.alt.AREA, s.alt.YRALT, s.alt.ZONESI});
     s.con.write(kTwoBlank, {});
     const std::string separator = read_separator(ctl);
@@ -129,7 +129,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
   HeldOutput held(out);
   std::ostream held_out(&held);
   State s(dir, options.check ? held_out : out);
-  RunExtras extras(options, args, err, options.check ? &held : nullptr);
+  RunExtras extras(s, options, args, err, options.check ? &held : nullptr);
   try {
     status = run_all(s, args, extras);
   } catch (const FatalStop&) {
@@ -155,7 +155,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
     status = 3;
     ended = "the run completed, with warnings (exit status 3 under --strict)";
   }
-  return extras.finish(s, status, ended, message);
+  return extras.finish(status, ended, message);
 }
 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,

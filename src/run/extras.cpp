@@ -62,8 +62,9 @@ std::map<std::string, exports::ManifestFile> digests(const std::filesystem::path
 }
 }  // namespace
 
-RunExtras::RunExtras(const RunOptions& options, const std::vector<std::string>& args, std::ostream& err, HeldOutput* held)
-    : options_(options), err_(err), held_(held) {
+RunExtras::RunExtras(State& s, const RunOptions& options, const std::vector<std::string>& args, std::ostream& err,
+                     HeldOutput* held)
+    : s_(s), options_(options), err_(err), held_(held) {
   if (held_) held_->on_write([this] { poll(); });
   manifest_.command_line.push_back("mirab65");
   manifest_.command_line.insert(manifest_.command_line.end(), options.command_line.begin(), options.command_line.end());
@@ -74,17 +75,17 @@ RunExtras::~RunExtras() {
   if (handoff_) handoff_->give(nullptr);  // a checker still waiting reads the file itself
 }
 
-void RunExtras::open(const State& s) {
+void RunExtras::open() {
   if (options_.export_dir.empty()) return;
   manifest_.started = platform::iso8601_now();
   manifest_.program = version_line();
   manifest_.run_id = exports::new_run_id();
   summary_.run_id = manifest_.run_id;
-  directory_.emplace(s.dir / options_.export_dir, manifest_.run_id);
+  directory_.emplace(s_.dir / options_.export_dir, manifest_.run_id);
   if (!directory_->warning().empty()) err_ << "mirab65: warning: " << directory_->warning() << '\n';
 }
 
-void RunExtras::start(State& s, const std::string& control) {
+void RunExtras::start(const std::string& control) {
   summary_.control_file = control;
   const platform::LocalTime t = platform::local_time();
   char started[32];
@@ -92,17 +93,17 @@ void RunExtras::start(State& s, const std::string& control) {
   summary_.started = started;
   summary_.version = version_line();
   summary_.inputs_checked = options_.check;
-  // The zone layer is read and drawn for the maps on a thread of its own while the checker
-  // reads the inputs; a layer that cannot be read stops the run before it begins, as the
-  // baseline does.
+  // The zone layer is read and drawn for the maps once the checker has begun, on this thread (a
+  // thread of its own saved no time); a layer that cannot be read stops the run before it
+  // begins, as the baseline does.
   using Drawn = std::pair<std::shared_ptr<const gis::ZoneLayer>, std::shared_ptr<const gis::Drawing>>;
   std::future<Drawn> layer;
   const std::string layer_shown =
       options_.zones_shown.empty() ? options_.zones_layer.string() : options_.zones_shown;
   if (directory_ && !options_.zones_layer.empty() && gis::available()) {
     int region = 0;  // the internal zones of the run control file's alternatives: what the maps show
-    for (const Alternative& alt : control_alternatives(s.dir, control)) region = std::max(region, alt.ZONESI);
-    layer = std::async(std::launch::async, [path = s.dir / options_.zones_layer, layer_shown, field = options_.zone_field, region] {
+    for (const Alternative& alt : control_alternatives(s_.dir, control)) region = std::max(region, alt.ZONESI);
+    layer = std::async(std::launch::deferred, [path = s_.dir / options_.zones_layer, layer_shown, field = options_.zone_field, region] {
       auto read = std::make_shared<const gis::ZoneLayer>(gis::read_zone_layer(path, layer_shown, field));
       auto drawing = std::make_shared<const gis::Drawing>(gis::draw_layer(*read, region));
       return Drawn{std::move(read), std::move(drawing)};
@@ -112,14 +113,14 @@ void RunExtras::start(State& s, const std::string& control) {
     // The checker reads only inputs, which no step writes, and scans the reference-zone files
     // itself rather than on a thread of its own: the run has the other core. The first
     // alternative's reference-zone file it takes from the run's own reading.
-    const std::vector<Alternative> alternatives = control_alternatives(s.dir, control);
+    const std::vector<Alternative> alternatives = control_alternatives(s_.dir, control);
     if (!alternatives.empty()) {
       const Alternative& first = alternatives.front();
       handoff_.emplace(file_name(alternative_files(first.AREA, first.YRALT).FSTP60));
-      s.reference_handoff = &*handoff_;
+      s_.reference_handoff = &*handoff_;
     }
     check::CheckOptions options{.reference_threads = false, .reference = handoff_ ? &*handoff_ : nullptr};
-    checker_ = std::async(std::launch::async, [dir = s.dir, control, options] {
+    checker_ = std::async(std::launch::async, [dir = s_.dir, control, options] {
       platform::enable_flush_to_zero();
       return check::check_inputs(dir, control, options);
     });
@@ -130,7 +131,7 @@ void RunExtras::start(State& s, const std::string& control) {
   if (!options_.baseline_dir.empty()) {
     const std::string shown =
         options_.baseline_shown.empty() ? options_.baseline_dir.string() : options_.baseline_shown;
-    summary_.baseline = exports::read_baseline(s.dir / options_.baseline_dir, shown, summary_.version);
+    summary_.baseline = exports::read_baseline(s_.dir / options_.baseline_dir, shown, summary_.version);
     summary_.has_baseline = true;
     for (const std::string& note : summary_.baseline.notes) err_ << "mirab65: note: " << note << '\n';
   }
@@ -143,7 +144,7 @@ void RunExtras::start(State& s, const std::string& control) {
   // The alternatives the run control file lists, and the digests of their inputs, made while
   // the run goes.
   std::vector<std::string> names{"QORVEX.CTL", control};
-  for (const Alternative& alt : control_alternatives(s.dir, control)) {
+  for (const Alternative& alt : control_alternatives(s_.dir, control)) {
     summary::ControlAlternative c{alt.AREA, alt.YRALT, "not run", {}};
     summary_.control.push_back(c);
     const std::vector<std::string> inputs =
@@ -152,7 +153,7 @@ void RunExtras::start(State& s, const std::string& control) {
     inputs_of_.push_back(inputs);
   }
   input_names_ = names;
-  digests_ = std::async(std::launch::async, [dir = s.dir, names] { return digests(dir, names); });
+  digests_ = std::async(std::launch::async, [dir = s_.dir, names] { return digests(dir, names); });
 }
 
 void RunExtras::checked() {
@@ -175,44 +176,39 @@ void RunExtras::checked() {
   if (held_) held_->release();
 }
 
-void RunExtras::alternative_started(const State& s) {
-  in_hand_ = s.alt.AREA + " " + s.alt.YRALT;
-  stopped_area_ = s.alt.AREA;
-  stopped_yralt_ = s.alt.YRALT;
+void RunExtras::alternative_started() {
+  in_hand_ = s_.alt.AREA + " " + s_.alt.YRALT;
+  stopped_area_ = s_.alt.AREA;
+  stopped_yralt_ = s_.alt.YRALT;
   schools_done_ = false;
   ++started_;
-  if (options_.observer) options_.observer->alternative_started(s);
+  if (options_.observer) options_.observer->alternative_started(s_);
 }
 
-void RunExtras::stratified(const State& s) {
-  if (options_.observer) options_.observer->stratified(s);
+void RunExtras::stratified() {
+  if (options_.observer) options_.observer->stratified(s_);
   if (!directory_) return;
   writer_.emplace(*directory_, exports::Formats::built_in());
-  writer_->stratified(s);
+  writer_->stratified(exports::ExportTables::of(s_));
 }
 
-void RunExtras::schools_assigned(const State& s) {
+void RunExtras::schools_assigned() {
   schools_done_ = true;
-  if (!s.school.ERRORS.empty()) checked();
-  school_warnings(s);
-  if (options_.observer) options_.observer->schools_assigned(s);
-  if (!writer_) return;
-  writer_->schools_assigned();
-  // From here on no step changes the zones' trip ends or inputs: their tables are begun while
-  // the last steps run.
-  writer_->zones_done(std::make_shared<const AlternativeResults>(exports::collect(s)));
+  if (!s_.school.ERRORS.empty()) checked();
+  school_warnings();
+  if (options_.observer) options_.observer->schools_assigned(s_);
 }
 
-void RunExtras::alternative_done(const State& s) {
-  if (options_.observer) options_.observer->alternative_done(s);
+void RunExtras::alternative_done() {
+  if (options_.observer) options_.observer->alternative_done(s_);
   if (!directory_) return;
   checked();
-  AlternativeResults r = exports::collect(s);
+  AlternativeResults r = exports::collect(s_);
   r.program = summary_.version;
   r.run_id = manifest_.run_id;
   for (const InputFileInfo& f : r.inputs) r.input_warnings += report_.in_file(f.name);
   std::vector<std::string> warnings;
-  writer_->finish(s, r, warnings);
+  writer_->finish(exports::ExportTables::of(s_), r, warnings);
   writer_.reset();
   if (summary_.layer) {
     // The zones' trip ends for GIS tools, under a temporary name until complete like every export.
@@ -226,7 +222,7 @@ void RunExtras::alternative_done(const State& s) {
     }
   }
   // The legacy files as the steps left them, before a later alternative of the area replaces them.
-  exports::keep_legacy_files(*directory_, s.dir, r.area, r.yralt, exports::legacy_output_names(s.alt, s.files));
+  exports::keep_legacy_files(*directory_, s_.dir, r.area, r.yralt, exports::legacy_output_names(s_.alt, s_.files));
   for (const std::string& w : warnings) err_ << "mirab65: warning: " << w << '\n';
   if (auto* c = control_entry()) {
     c->status = "completed";
@@ -241,13 +237,13 @@ bool RunExtras::strict_failure() {
   return options_.strict && (report_.total > 0 || checker_failed_ || school_errors_ > 0);
 }
 
-int RunExtras::finish(const State& s, int status, const std::string& ended, const std::vector<std::string>& message) {
-  const int final_status = close_exports(s, status, ended, message);
+int RunExtras::finish(int status, const std::string& ended, const std::vector<std::string>& message) {
+  const int final_status = close_exports(status, ended, message);
   if (options_.observer) options_.observer->finished(final_status, message);
   return final_status;
 }
 
-int RunExtras::close_exports(const State& s, int status, const std::string& ended, const std::vector<std::string>& message) {
+int RunExtras::close_exports(int status, const std::string& ended, const std::vector<std::string>& message) {
   checked();
   writer_.reset();
   if (!directory_) return status;
@@ -255,7 +251,7 @@ int RunExtras::close_exports(const State& s, int status, const std::string& ende
   if (auto* c = control_entry(); c && stopped) {
     c->status = "stopped";
     if (schools_done_)
-      for (const SchoolTables::Error& e : s.school.ERRORS) c->school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
+      for (const SchoolTables::Error& e : s_.school.ERRORS) c->school_errors.push_back({e.file, e.zone, e.school_zone, e.message});
   }
   summary_.exit_status = status;
   summary_.ended = ended;
@@ -315,11 +311,11 @@ void RunExtras::poll() {
     checked();
 }
 
-void RunExtras::school_warnings(const State& s) {
+void RunExtras::school_warnings() {
   static constexpr size_t kListed = 20;
-  const auto& errors = s.school.ERRORS;
+  const auto& errors = s_.school.ERRORS;
   school_errors_ += static_cast<int>(errors.size());
-  const std::string alternative = "alternative " + s.alt.AREA + " " + s.alt.YRALT;
+  const std::string alternative = "alternative " + s_.alt.AREA + " " + s_.alt.YRALT;
   for (size_t k = 0; k < errors.size() && k < kListed; ++k) {
     const SchoolTables::Error& e = errors[k];
     std::string words;  // the error file's line, its runs of blanks made one

@@ -30,29 +30,31 @@ struct State;
 
 class RunExtras {
  public:
-  RunExtras(const RunOptions& options, const std::vector<std::string>& args, std::ostream& err, HeldOutput* held);
+  // Around the run of `s`, whose tables it reads at each point.
+  RunExtras(State& s, const RunOptions& options, const std::vector<std::string>& args, std::ostream& err,
+            HeldOutput* held);
 
   ~RunExtras();
 
   // Before anything else: the export directory is taken over (what a killed run left removed,
   // what earlier runs listed noted).
-  void open(const State& s);
+  void open();
 
   // Once the start-up checks have passed.
-  void start(State& s, const std::string& control);
+  void start(const std::string& control);
 
   // The checker's findings on standard error, once it has ended (waiting for it), then the run's
   // console held meanwhile. Called before anything else goes to standard error; once only.
   void checked();
 
   // The alternative read from the run control file is about to run.
-  void alternative_started(const State& s);
+  void alternative_started();
 
   // The exports of an alternative as its steps go: after the stratification, after the school
   // step, and after its last step.
-  void stratified(const State& s);
-  void schools_assigned(const State& s);
-  void alternative_done(const State& s);
+  void stratified();
+  void schools_assigned();
+  void alternative_done();
 
   // Whether a run that completed ends with exit status 3 under --strict: the checker warned (notes
   // do not count), or a school step listed errors.
@@ -63,7 +65,7 @@ class RunExtras {
   // removed, and the manifest is written last. A page or manifest that cannot be written is a
   // diagnostic; the status is the run's exit status, `message` the lines of its stop message.
   // Returns the exit status, 2 where the page or manifest failed in a run that had not failed.
-  int finish(const State& s, int status, const std::string& ended, const std::vector<std::string>& message);
+  int finish(int status, const std::string& ended, const std::vector<std::string>& message);
 
  private:
   // On each write of the held console: the checker's findings and the console let through as soon
@@ -72,11 +74,11 @@ class RunExtras {
 
   // The exports of an alternative that did not end taken back, the summary page and the manifest
   // written: `finish` without the observer.
-  int close_exports(const State& s, int status, const std::string& ended, const std::vector<std::string>& message);
+  int close_exports(int status, const std::string& ended, const std::vector<std::string>& message);
 
   // The school step's errors of the alternative, which its error file holds only until the next
   // alternative of the area replaces it: one warning each, the alternative named, the first few.
-  void school_warnings(const State& s);
+  void school_warnings();
 
   static constexpr const char* kManifestMissing =
       "manifest.json is not written: this program was built without the JSON library (see mirab65 --version)";
@@ -91,6 +93,7 @@ class RunExtras {
   // read, each once.
   std::vector<exports::ManifestFile> inputs_read();
 
+  State& s_;  // the run: its directory and tables; the checker is handed the reference file through it
   const RunOptions& options_;
   std::ostream& err_;
   HeldOutput* held_;  // the console, held while the checker runs; null where it is not held

@@ -80,7 +80,7 @@ TEST(ExportFiles, TablesHoldTheStateRowByRowAndEveryFormatLeftOutIsOneWarning) {
   SmallAlternative a;
   TempDir out;
   std::vector<std::string> warnings;
-  exports::write_alternative(a.s, a.r, out.path(), warnings, exports::Formats{false, false});
+  exports::write_alternative(exports::ExportTables::of(a.s), a.r, out.path(), warnings, exports::Formats{false, false});
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "XY_35A_school_trips.omx is not written: this program was built without the HDF5 library "
                           "(see mirab65 --version)",
@@ -155,7 +155,7 @@ TEST(ExportFiles, SchoolTripToAZoneOutsideTheMatrixIsLeftOutOfItWithAWarning) {
   SmallAlternative a;
   TempDir out;
   std::vector<std::string> warnings;
-  exports::write_alternative(a.s, a.r, out.path(), warnings, exports::Formats{true, false});
+  exports::write_alternative(exports::ExportTables::of(a.s), a.r, out.path(), warnings, exports::Formats{true, false});
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0],
             "XY_35A_school_trips.omx: 1 school trip record goes to a school zone outside 1 to 3 and is left out of "
@@ -179,7 +179,7 @@ TEST(ExportFiles, FileThatCannotBeWrittenIsADiagnosticNamingIt) {
     const std::string name = "XY_35A_" + what;
     std::filesystem::create_directory(out.path() / name);
     std::vector<std::string> warnings;
-    const std::string d = diagnostic_of([&] { exports::write_alternative(a.s, a.r, out.path(), warnings); });
+    const std::string d = diagnostic_of([&] { exports::write_alternative(exports::ExportTables::of(a.s), a.r, out.path(), warnings); });
     EXPECT_NE(d.find(name), std::string::npos) << d;
     EXPECT_NE(d.find("cannot"), std::string::npos) << d;
     // The alternative's other files are taken back; the directory in the way stays.
