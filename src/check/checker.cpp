@@ -237,6 +237,7 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
 
   for (const Alternative& alt : alternatives) {
     AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0};
+    out.set_alternative(alt.AREA + "_" + alt.YRALT);
     for (const Alternative& other : alternatives)
       if (other.AREA == alt.AREA) c.area_zonesi = std::max(c.area_zonesi, other.ZONESI);
     Zonal z;
@@ -260,6 +261,7 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     }
     check_zones(out, c, z, *references, rated);
   }
+  out.set_alternative("");
   return out.report();
 }
 

@@ -200,7 +200,7 @@ void check_references(Findings& out, const AltContext& c, const Zonal& z, const 
       out.add(households, d.line, "reference-missing",
               zone() + " has no record in " + reference_file + ": " + effect + console + "; check the number");
     } else {
-      out.note(households, d.line, "reference-note",
+      out.add(households, d.line, "reference-note",
                zone() + " has records in " + reference_file + " but no households, so the run leaves it out of the "
                "reference table: " + effect + console);
     }

@@ -23,7 +23,12 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   build on each other, as in make and git)
   --check         check the inputs of every alternative and stop: every
                   finding on standard error, no file written; exit status 0
-                  when nothing was found, 1 otherwise
+                  when nothing was found, 1 otherwise; only warnings count
+                  (notes are worth a look, no more)
+  --format FORMAT with --check: text (the default) or json, every finding on
+                  standard output as one JSON document: {"findings": [{"file",
+                  "line", "severity", "kind", "alternative", "message"}],
+                  "warnings": N, "notes": N}, none cut short
   --no-check      run without checking the inputs first (by default every
                   finding is a warning on standard error before the run)
   --strict        end a run that completes with exit status 3 in place of 0
@@ -108,6 +113,21 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       o.no_check = true;
     } else if (a == "--strict") {
       o.strict = true;
+    } else if (a == "--format" || starts_with(a, "--format=")) {
+      std::string format;
+      if (a.size() > 8) {
+        format = a.substr(9);
+      } else if (i + 1 < args.size()) {
+        format = args[++i];
+      }
+      if (format != "json" && format != "text")
+        return UsageError{"option --format needs text or json (see 'mirab65 --help')"};
+#if !MIRAB65_HAVE_JSON
+      if (format == "json")
+        return UsageError{"option --format json: this build has no JSON writer (it was built without nlohmann-json)"};
+#endif
+      o.json = format == "json";
+      o.format_given = true;
     } else if (a == "--export" || starts_with(a, "--export=")) {
       if (a.size() > 9) {
         o.export_dir = a.substr(9);
@@ -147,6 +167,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       return unknown(a);
     }
   }
+  if (o.format_given && !o.check_only && !o.help && !o.version)
+    return UsageError{"option --format needs --check: it is the form of the checker's findings (see 'mirab65 --help')"};
   if (o.export_dir.empty() && !o.help && !o.version && !o.check_only) {
     if (!o.baseline_dir.empty())
       return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};
