@@ -77,11 +77,13 @@ class RecordColumns {
 };
 
 // The lines of one kind of record of one file, judged against each other: what the lines of a file
-// carry in the columns that no field reads (a code, a label, a name, the commas of a spreadsheet)
-// is that file's convention. A line is taken for shifted where its fields stand where the file's
-// other lines do not have them: a number that runs on into a column no field reads and that the
-// file's lines leave blank, or a field left blank where the file's lines fill it while a column
-// beside it, which no field reads, holds a digit.
+// carry in the columns that no field reads (a code, a label, a name, the commas of a spreadsheet),
+// on every line or on some, is that file's convention. A line with a digit in such a column is
+// taken for shifted only where reading it shifted by a few columns, from some field on, fits the
+// file's profile of its columns (how many of its lines are filled there) clearly better than the
+// line as it stands, at more than one field. Apart from a shift: a number that runs on into a
+// column that nearly none of the file's lines fill, or a field left blank where they fill it with
+// a digit beside it in such a column.
 class FileShape {
  public:
   explicit FileShape(const RecordColumns& columns);
@@ -96,11 +98,15 @@ class FileShape {
   // check(); `seen` the bits of the look at its columns. False for a line with a tab, which is
   // not looked at.
   bool take(Findings& out, const Where& where, std::string_view line, unsigned* seen);
-  // Where `line` seems shifted for a file of this shape: the finding's words, or "".
-  std::string shifted(std::string_view line) const;
+  // Where `line` reads clearly better shifted against the file's profile (`if_filled`,
+  // `if_blank`: by column, the log of the share of its lines filled or blank there): the
+  // finding's words, or "".
+  std::string shifted(std::string_view line, const std::vector<double>& if_filled, const std::vector<double>& if_blank) const;
+  // A digit beside a field in a column that nearly none of the file's lines fill: the finding's
+  // kind and words, or empty.
+  std::pair<std::string, std::string> beside(std::string_view line) const;
   // Lines with a non-blank in `column`.
   long filled(size_t column) const { return filled_[column] + recent_[column]; }
-  bool usual(size_t column) const { return 2 * filled(column) >= lines_; }
   const RecordColumns& columns_;
   long lines_ = 0;
   // By column of the record and the first after it: lines with a non-blank there, counted a line

@@ -11,6 +11,10 @@ namespace mirab65::check {
 
 using namespace columns;
 
+namespace {
+constexpr int kMostShift = 3;  // the columns a line is tried shifted by, either way
+}  // namespace
+
 FileShape::FileShape(const RecordColumns& columns)
     : columns_(columns),
       filled_(columns.kinds_.size(), 0),
@@ -38,7 +42,7 @@ bool FileShape::take(Findings& out, const Where& where, std::string_view line, u
   // The fields looked at column by column only where a blank follows a character inside one (as
   // the blanks after a line that ends inside a field do).
   columns_.check_fields(out, where, line, *seen & kBlankAfter, *seen & kDigitFirst);
-  if (*seen & kDigitUnread) suspects_.push_back({where, std::string(line.substr(0, m))});
+  if (*seen & (kDigitUnread | kBlankAfter)) suspects_.push_back({where, std::string(line.substr(0, width + kMostShift + 1))});
   return true;
 }
 
@@ -53,39 +57,114 @@ bool FileShape::check_converts(Findings& out, const Where& where, std::string_vi
   return columns_.converts(out, where, line, !(seen & (kOddInteger | kOddReal)), seen & kPointElsewhere);
 }
 
-std::string FileShape::shifted(std::string_view line) const {
+namespace {
+
+// How clearly a reading must fit better: by this factor of likelihood at each field that counts,
+// and by this one over the fields from the shift on.
+const double kFieldBetter = std::log(6.0);
+const double kLineBetter = std::log(200.0);
+
+std::string shift_text(int k) { return std::to_string(k) + (k == 1 ? " column" : " columns"); }
+
+}  // namespace
+
+std::string FileShape::shifted(std::string_view line, const std::vector<double>& if_filled,
+                               const std::vector<double>& if_blank) const {
+  // The line read as if its characters from some field on stood k columns from where they do:
+  // column c read from column c + k. Each field's fit to the file's profile of its columns (the
+  // log of the share of the file's lines that are filled, or blank, there), against its fit as it
+  // stands.
+  const auto& fields = columns_.fields_;
+  auto at = [&](long c) { return c >= 0 && static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : ' '; };
+  auto fit = [&](const RecordColumns::Field& f, int k) {
+    double sum = 0;
+    for (int c = f.first; c < f.first + f.width; ++c)
+      sum += at(c + k) != ' ' ? if_filled[static_cast<size_t>(c)] : if_blank[static_cast<size_t>(c)];
+    return sum;
+  };
+  std::vector<double> as_is(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) as_is[i] = fit(fields[i], 0);
+  // The shift and the field it starts at that fit best, of those that fit clearly better.
+  double best = kLineBetter;
+  int best_k = 0;
+  size_t best_from = 0;
+  for (int k = -kMostShift; k <= kMostShift; ++k) {
+    if (k == 0) continue;
+    // From the last field back: the gain of the fields from field i on, and how many of them fit
+    // clearly better.
+    double gain = 0;
+    int better = 0;
+    for (size_t i = fields.size(); i-- > 0;) {
+      const double g = fit(fields[i], k) - as_is[i];
+      gain += g;
+      better += g > kFieldBetter;
+      if (better >= 2 && gain > best) {
+        best = gain;
+        best_k = k;
+        best_from = i;
+      }
+    }
+  }
+  if (best_k == 0) return "";
+  const RecordColumns::Field& f = fields[best_from];
+  const int k = best_k;
+  return "from " + columns_text(f.first + 1, f.width) + " on, the line's characters stand " + shift_text(std::abs(k)) +
+         (k > 0 ? " to the right" : " to the left") + " of where the file's other lines have them (" +
+         (k > 0 ? "an extra character" : "a character missing") + " at or before column " +
+         std::to_string(f.first + f.width) + "?): the line seems shifted, and its fields from there on are read "
+         "from the wrong columns";
+}
+
+std::pair<std::string, std::string> FileShape::beside(std::string_view line) const {
+  // A digit in a column no field reads, beside a field, where (nearly) none of the file's lines
+  // has anything: a number that runs on into it, or a field left blank where the file's lines
+  // fill it with the digit beside it. Codes and names that some of the file's lines carry in
+  // such columns are its convention.
   const size_t width = columns_.width();
   auto read = [&](size_t c) { return c < width && columns_.read_[c]; };
   auto at = [&](size_t c) { return c < line.size() ? line[c] : ' '; };
-  for (size_t k = 0; k < columns_.fields_.size(); ++k) {
-    const RecordColumns::Field& f = columns_.fields_[k];
+  auto rare = [&](size_t c) { return 50 * filled(c) <= lines_; };
+  for (const RecordColumns::Field& f : columns_.fields_) {
     if (f.kind == Layout::Kind::Text) continue;
     const size_t first = static_cast<size_t>(f.first), after = first + static_cast<size_t>(f.width);
     const std::string where = columns_text(f.first + 1, f.width) + " (" + kind_text(f.kind) + ")";
-    // Beside the field, a column no field reads that holds a digit, which the file's lines
-    // leave blank.
-    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && !usual(c); };
+    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && rare(c); };
     const bool blank = columns_of(line, f.first, f.width).find_first_not_of(' ') == std::string_view::npos;
     for (const size_t c : {after, first == 0 ? std::string::npos : first - 1}) {
       if (c == std::string::npos || !odd(c)) continue;
-      const std::string beside = "column " + std::to_string(c + 1) + ", which no field reads, holds '" + at(c) + "'";
+      const std::string holds = "column " + std::to_string(c + 1) + ", which no field reads, holds '" + at(c) + "'";
       if (!blank && digit(at(c == after ? after - 1 : first)))
-        return "the number of " + where + " runs on into " + beside +
-               ", where the file's other lines have a blank: the line seems shifted, and its fields read from the "
-               "wrong columns";
+        return {"runs-on", "the number of " + where + " runs on into " + holds +
+                               ", where the file's other lines have a blank: the run reads the number without it; check "
+                               "the number and the characters before it"};
       if (blank && 2 * filled(after - 1) >= lines_)
-        return where + " " + (f.width == 1 ? "is" : "are") + " blank, where the file's other lines fill " +
-               (f.width == 1 ? "it" : "them") + ", and " + beside +
-               ": the line seems shifted, and its fields read from the wrong columns";
+        return {"beside", where + " " + (f.width == 1 ? "is" : "are") + " blank, where the file's other lines fill " +
+                              (f.width == 1 ? "it" : "them") + ", and " + holds +
+                              ": the run reads the field as 0; check the characters before it"};
     }
   }
-  return "";
+  return {};
 }
 
 void FileShape::finish(Findings& out) const {
+  if (suspects_.empty()) return;
+  // The profile of each column: the log of the share of the file's lines filled there, and blank
+  // (with half a line of each added, so that a file of few lines judges softly).
+  const size_t width = columns_.width();
+  std::vector<double> if_filled(width), if_blank(width);
+  for (size_t c = 0; c < width; ++c) {
+    const double n = static_cast<double>(lines_) + 1, f = static_cast<double>(filled(c)) + 0.5;
+    if_filled[c] = std::log(f / n);
+    if_blank[c] = std::log((n - f) / n);
+  }
   for (const Suspect& s : suspects_) {
-    const std::string words = shifted(s.line);
-    if (!words.empty()) out.add(s.where.file, s.where.line, "shifted", words);
+    const std::string words = shifted(s.line, if_filled, if_blank);
+    if (!words.empty()) {
+      out.add(s.where.file, s.where.line, "shifted", words);
+      continue;
+    }
+    const auto [kind, message] = beside(s.line);
+    if (!kind.empty()) out.add(s.where.file, s.where.line, kind, message);
   }
 }
 

@@ -89,7 +89,8 @@ const std::vector<Slip>& slips() {
       {"employment line shifted by one column after its zone number",
        change_line("ZDATA2XY.TEM", 7, [](std::string& l) { l.insert(8, " "); }),
        {"ZDATA2XY.TEM:7: columns 15-20 of the employment record hold",
-        "ZDATA2XY.TEM:7: the number of columns 43-46 (a whole number) runs on into column 47, which no field reads"}},
+        "ZDATA2XY.TEM:7: from columns 15-20 on, the line's characters stand 1 column to the right of where the file's "
+        "other lines have them"}},
       {"1299 typed 12990: a digit too many in a households field",
        change_line("ZDATA1B.35A", 4, [](std::string& l) { l.replace(12, 6, "  7640"); }),
        {"ZDATA1B.35A:4: zone 4: 7640 households without children, far above the region's other zones",
@@ -445,23 +446,41 @@ TEST(InputChecker, CheckAloneNeedsOneControlFileName) {
 // ---------------------------------------------------------------------------------------------
 // Findings and records
 
-TEST(Findings, AFewOfAKindPerFileThenOneLineThatCountsTheRest) {
+TEST(Findings, AFewOfAKindPerFileThenOneLineThatCountsTheRestAndNamesTheirLines) {
   check::Findings f;
+  f.set_alternative("XY_35A");
   for (int n = 1; n <= 7; ++n) f.add("A.TXT", n, "tab", "tab " + std::to_string(n));
   f.add("B.TXT", 1, "tab", "tab in another file");
   f.add("A.TXT", 9, "blank-line", "another kind");
+  f.add("A.TXT", 4, "gap", "a note");
+  f.set_alternative("XY_40B");
   f.add("A.TXT", 1, "tab", "tab 1");  // met again, as in a file two alternatives read
+  f.add("A.TXT", 2, "blank-line", "of the second alternative only");
+  for (int n = 30; n > 5; --n) f.add("C.TXT", n, "tab", "tab");
   const check::Report r = f.report();
-  EXPECT_EQ(r.total, 9);
+  EXPECT_EQ(r.total, 35);
+  EXPECT_EQ(r.notes, 1);
   std::vector<std::string> lines;
   for (const check::Finding& x : r.findings) lines.push_back(x.text());
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "mirab65: warning: A.TXT:1: tab 1", "mirab65: warning: A.TXT:2: tab 2",
                        "mirab65: warning: A.TXT:3: tab 3",
-                       "mirab65: warning: A.TXT: and 4 more like the one above in this file",
-                       "mirab65: warning: B.TXT:1: tab in another file", "mirab65: warning: A.TXT:9: another kind"}));
-  EXPECT_EQ(r.in_file("A.TXT"), 8);
+                       "mirab65: warning: A.TXT: and 4 more like the one above in this file (lines 4, 5, 6, 7)",
+                       "mirab65: warning: B.TXT:1: tab in another file", "mirab65: warning: A.TXT:9: another kind",
+                       "mirab65: note: A.TXT:4: a note", "mirab65: warning: A.TXT:2: of the second alternative only",
+                       "mirab65: warning: C.TXT:30: tab", "mirab65: warning: C.TXT:29: tab", "mirab65: warning: C.TXT:28: tab",
+                       "mirab65: warning: C.TXT: and 22 more like the one above in this file (lines 6, 7, 8, 9, 10, 11, 12, "
+                       "13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25 and 2 more lines)"}));
+  EXPECT_EQ(r.in_file("A.TXT"), 9);
   EXPECT_EQ(r.in_file("B.TXT"), 1);
+  // Every finding, none cut short, each with its level and its alternative: none for one that two
+  // alternatives met.
+  ASSERT_EQ(r.all.size(), 36u);
+  EXPECT_EQ(r.all[0].alternative, "");
+  EXPECT_EQ(r.all[1].alternative, "XY_35A");
+  EXPECT_EQ(std::string(r.all[9].severity()), "note");
+  EXPECT_EQ(r.all[10].alternative, "XY_40B");
+  EXPECT_EQ(std::string(r.all[10].severity()), "warning");
 }
 
 TEST(RecordColumns, EachCheckOnASmallLayout) {
@@ -531,10 +550,18 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
        "as 142"},
       {"a digit beside a field on half the lines: the file's convention",
        [&](int n) { return n % 2 ? with(77, "9") : good; }, 0, ""},
-      {"a digit beside a field on fewer than half the lines",
-       [&](int n) { return n % 2 && n > 1 ? with(77, "9") : good; }, 299,
-       "T.TXT:3: the number of columns 71-76 (a number) runs on into column 77, which no field reads, holds '9', where "
-       "the file's other lines have a blank"},
+      {"a digit beside a field on fewer than half the lines: the file's convention too",
+       [&](int n) { return n % 2 && n > 1 ? with(77, "9") : good; }, 0, ""},
+      {"a code written full width, touching the field before, on one line in ten",
+       [&](int n) { return n % 10 == 3 ? with(77, "12") : good; }, 0, ""},
+      {"a line shifted one column to the right from column 60",
+       [&](int n) { return n == 333 ? good.substr(0, 59) + " " + good.substr(59) : good; }, 2,
+       "T.TXT:333: from columns 59-64 on, the line's characters stand 1 column to the right of where the file's other "
+       "lines have them"},
+      {"a line shifted two columns to the left from column 65",
+       [&](int n) { return n == 123 ? good.substr(0, 64) + good.substr(66) + "  " : good; }, 1,
+       "T.TXT:123: from columns 65-70 on, the line's characters stand 2 columns to the left of where the file's other "
+       "lines have them"},
       {"a field left blank, where the file's lines fill it, and a digit beside it",
        [&](int n) { return n == 550 ? with(78, "9      ") : good; }, 1,
        "T.TXT:550: columns 79-84 (a whole number) are blank, where the file's other lines fill them, and column 78, "
@@ -562,8 +589,9 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
     const check::Report r = f.report();
     EXPECT_EQ(r.total, c.total) << c.what << ": " << (r.findings.empty() ? "" : r.findings[0].text());
     if (c.total > 0 && !r.findings.empty()) {
-      EXPECT_EQ(r.findings[0].text().rfind(std::string("mirab65: warning: ") + c.first, 0), 0u)
-          << c.what << ": " << r.findings[0].text();
+      EXPECT_TRUE(std::any_of(r.findings.begin(), r.findings.end(), [&](const check::Finding& x) {
+        return x.text().rfind(std::string("mirab65: warning: ") + c.first, 0) == 0;
+      })) << c.what << ": " << r.findings[0].text();
     }
   }
 }
