@@ -243,7 +243,7 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     Zonal z;
     const std::string reference = file_name(c.files.FSTP60);
     check_present(out, c, reference, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"");
-    std::set<int> rated;
+    RateRecords rated;
     guarded(out, [&] { check_area_types(out, c, z); });
     guarded(out, [&] { check_households(out, c, z); });
     guarded(out, [&] { check_employment(out, c, z); });

@@ -2,12 +2,15 @@
 // files. Each reads its file as the run will read it and adds what it finds.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/errors.h"
 #include "control/control.h"
 #include "check/findings.h"
 #include "model/reference_read.h"
@@ -64,6 +67,13 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
 // is there. `effect`: what the run does without it.
 void check_case(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
 
+// Percentages (by purpose, or shares of 0, 1 and 2+ autos) in columns `first` on, `count` fields of
+// `width` columns, that add up far from 100: a warning at the line, with what they are of and what
+// the run does (`effect`, in which "{sum}" stands for their sum). Good files add up to 93-108
+// where the percentages were rounded.
+void check_percentages(Findings& out, const Where& where, std::string_view record, size_t first, int width, int count,
+                       const std::string& what, const std::string& effect);
+
 void check_area_types(Findings& out, const AltContext& c, Zonal& z);
 void check_households(Findings& out, const AltContext& c, Zonal& z);
 void check_employment(Findings& out, const AltContext& c, Zonal& z);
@@ -85,8 +95,14 @@ ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::s
 // The same from the run's own reading of the file, with the same findings in the same order.
 ReferenceScan scan_reference_read(const std::string& name, const ReferenceRead& read);
 void check_generators(Findings& out, const AltContext& c);
-// The area types the rate file gives attraction rates for.
-std::set<int> check_rates(Findings& out, const AltContext& c);
+// What the rate file gives, for the checks across files.
+struct RateRecords {
+  std::set<int> rated;  // the area types with attraction rates other than 0
+  // By record type ('A' or 'O') and purpose: the line of the record of each area type 0-5, 0
+  // where there is none.
+  std::map<std::pair<char, int>, std::array<long, 6>> lines;
+};
+RateRecords check_rates(Findings& out, const AltContext& c);
 void check_auto_ownership(Findings& out, const AltContext& c);
 void check_school(Findings& out, const AltContext& c);
 void check_stations(Findings& out, const AltContext& c, Zonal& z);
@@ -94,6 +110,6 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z);
 // Across files: plausibility of the zones' households, persons, workers and vehicles; zones
 // whose seed has no households; employment that no rate attracts trips to.
 void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
-                 const std::set<int>& rated_area_types);
+                 const RateRecords& rates);
 
 }  // namespace mirab65::check

@@ -2,7 +2,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "check/inputs.h"
 #include "check/records.h"
@@ -22,12 +24,101 @@ std::string subscript_stop(const std::string& what) {
 
 bool digit_or_blank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
+// A rate of a table of rates, with the rates beside it.
+struct Rate {
+  float value = 0;
+  long line = 0;
+  int column = 0;  // its first column, from 1
+  std::string of;  // what it is the rate of, for the message
+};
+
+// A value out of line with those beside it in its table by the factor that a point typed one or
+// two places off gives: more than four times the largest beside it (or less than a quarter of the
+// smallest), where 10 or 100 times less (more) would sit among them. Good tables hold rates
+// that grow with autos and persons, steps of 1.2 to 2, and small rates beside larger ones; a
+// point off is a step of 10 or 100.
+void check_point(Findings& out, const std::string& name, const Rate& r, const std::vector<float>& beside) {
+  float lo = 0, hi = 0;
+  for (float b : beside)
+    if (b > 0) {
+      lo = lo == 0 ? b : std::min(lo, b);
+      hi = std::max(hi, b);
+    }
+  if (r.value <= 0 || hi == 0) return;
+  for (const float factor : {10.0f, 100.0f}) {
+    const bool high = r.value > 4 * hi, low = r.value * 4 < lo;
+    const float meant = high ? r.value / factor : r.value * factor;
+    if ((!high && !low) || meant * 2.5f < lo || meant > 2.5f * hi) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "the rate %.3f in columns %d-%d (%s) is %s the rates beside it in its table (%.3f to %.3f)",
+                  static_cast<double>(r.value), r.column, r.column + 5, r.of.c_str(),
+                  high ? (factor == 10 ? "about ten times" : "about a hundred times")
+                       : (factor == 10 ? "about a tenth of" : "about a hundredth of"),
+                  static_cast<double>(lo), static_cast<double>(hi));
+    char meant_text[32];
+    std::snprintf(meant_text, sizeof meant_text, "%.3f", static_cast<double>(meant));
+    out.add(name, r.line, "rate-point",
+            std::string(text) + ": a point typed " + (factor == 10 ? "one place" : "two places") +
+                (high ? " to the right" : " to the left") + "? The run takes it as it stands; write " + meant_text +
+                " if that was meant");
+    return;
+  }
+}
+
+// The production rates by purpose, children class and autos (0-3), and the attraction and origin
+// rates by purpose and area type, each checked against the rates beside it.
+class RateTables {
+ public:
+  void production(const Record& rec, long line) {
+    const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
+    if (p < 1 || p > 12 || p == 9 || k < 0 || k > 1 || a < 0 || a > 3) return;  // airport, hotel/motel and the like
+    for (int v = 0; v < 5; ++v) p_[p][k][a][v] = {rec.f(4 + static_cast<size_t>(v)), line, 21 + 6 * v, ""};
+  }
+  void attraction(char type, const Record& rec, long line) {
+    const int p = rec.i(1), at = rec.i(2);
+    if (p < 1 || p > 12 || at < 0 || at > 5) return;
+    for (int v = 0; v < 7; ++v) (type == 'A' ? a_ : o_)[p][v][at] = {rec.f(3 + static_cast<size_t>(v)), line, 12 + 6 * v, ""};
+  }
+  void check(Findings& out, const std::string& name) const {
+    for (int p = 1; p <= 12; ++p)
+      for (int k = 0; k < 2; ++k)
+        for (int a = 0; a < 4; ++a)
+          for (int v = 0; v < 5; ++v) {
+            Rate r = p_[p][k][a][v];
+            std::vector<float> beside;
+            if (v > 0) beside.push_back(p_[p][k][a][v - 1].value);
+            if (v < 4) beside.push_back(p_[p][k][a][v + 1].value);
+            if (a > 0) beside.push_back(p_[p][k][a - 1][v].value);
+            if (a < 3) beside.push_back(p_[p][k][a + 1][v].value);
+            r.of = "purpose " + std::to_string(p) + ", children class " + std::to_string(k) + ", autos " + std::to_string(a);
+            check_point(out, name, r, beside);
+          }
+    for (const auto* table : {&a_, &o_})
+      for (int p = 1; p <= 12; ++p)
+        for (int v = 0; v < 7; ++v)
+          for (int at = 0; at <= 5; ++at) {
+            Rate r = (*table)[p][v][at];
+            std::vector<float> beside;
+            if (at > 0) beside.push_back((*table)[p][v][at - 1].value);
+            if (at < 5) beside.push_back((*table)[p][v][at + 1].value);
+            r.of = "purpose " + std::to_string(p) + ", area type " + std::to_string(at);
+            check_point(out, name, r, beside);
+          }
+  }
+
+ private:
+  Rate p_[13][2][4][5];
+  Rate a_[13][7][6], o_[13][7][6];
+};
+
 }  // namespace
 
-std::set<int> check_rates(Findings& out, const AltContext& c) {
-  std::set<int> rated;
+RateRecords check_rates(Findings& out, const AltContext& c) {
+  RateRecords records;
+  std::set<int>& rated = records.rated;
+  auto tables = std::make_unique<RateTables>();
   const std::string name = file_name(c.files.FGRATEB);
-  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return rated;
+  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return records;
   static const RecordColumns production({&layouts::rate_production}, "P record", true);
   static const RecordColumns attraction({&layouts::rate_attraction}, "A or O record", true);
   static const RecordColumns averages({&layouts::rate_averages}, "V record", true);
@@ -59,15 +150,22 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
       else if (!hotel && p != 9 && (a < 0 || a > 3))
         out.add(name, where.line, "range",
                 subscript_stop("autos " + std::to_string(a) + " is not one of 0-3 (nor a hotel/motel record)"));
+      else
+        tables->production(rec, where.line);
     } else if (type == 'A' || type == 'O') {
       const int p = rec.i(1), at = rec.i(2);
       if (p < 1 || p > 12)
         out.add(name, where.line, "range", subscript_stop("purpose " + std::to_string(p) + " is not one of 1-12"));
       else if (at < 0 || at > 5)
         out.add(name, where.line, "range", subscript_stop("area type " + std::to_string(at) + " is not one of 0-5"));
-      else if (type == 'A')
-        for (size_t v = 1; v <= 7; ++v)
-          if (rec.f(2 + v) != 0.0f) rated.insert(at);
+      else {
+        auto& lines = records.lines[{type, p}];
+        lines[static_cast<size_t>(at)] = where.line;
+        tables->attraction(type, rec, where.line);
+        if (type == 'A')
+          for (size_t v = 1; v <= 7; ++v)
+            if (rec.f(2 + v) != 0.0f) rated.insert(at);
+      }
     } else if (type == 'V') {
       any_v = true;
       if (rec.i(0) < 0 || rec.i(0) > 1)
@@ -87,6 +185,7 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
     }
   }
   for (const FileShape& shape : shapes) shape.finish(out);
+  tables->check(out, name);
   if (!any_v)
     out.add(name, 0, "missing-records",
             "the file has no V record: the regional averages per household are those of the previous alternative "
@@ -95,7 +194,7 @@ std::set<int> check_rates(Findings& out, const AltContext& c) {
     out.add(name, 0, "missing-records",
             "the file has no D record: the disaggregation curves are those of the previous alternative of the run, "
             "or 0 in the first");
-  return rated;
+  return records;
 }
 
 void check_auto_ownership(Findings& out, const AltContext& c) {

@@ -71,6 +71,8 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   // The run takes a line as its first 72 columns; one of at most one character is passed over.
   auto record = [](std::string_view l) { return l.substr(0, std::min(l.size(), size_t{72})); };
   auto passed_over = [](std::string_view r) { return trim_right(r).size() <= 1; };
+  int previous = 0;  // the zone of the line before, and its line
+  long previous_line = 0;
   for (int n = 0; n < kMaxAreaTypeLines && in.next_line(line); ++n) {
     const std::string_view text = record(line);
     if (passed_over(text)) continue;
@@ -108,6 +110,16 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               "zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript diagnostic (exit status 2)");
       continue;
     }
+    if (previous > 0 && zone > previous + 1)
+      out.add(name, where.line, "gap",
+              (zone == previous + 2 ? "zone " + std::to_string(previous + 1) + " is"
+                                    : "zones " + std::to_string(previous + 1) + "-" + std::to_string(zone - 1) + " are") +
+                  " not listed between zone " + std::to_string(previous) + " (line " + std::to_string(previous_line) +
+                  ") and zone " + std::to_string(zone) + ": " + (zone == previous + 2 ? "it takes" : "they take") +
+                  " area type 5 and keep the terminal code of the alternative before (0 in the first), as zones the file leaves "
+                  "out do; a deleted line?");
+    previous = zone;
+    previous_line = where.line;
     long& listed = seen[static_cast<size_t>(zone)];
     if (listed)
       out.add(name, where.line, "duplicate",

@@ -144,8 +144,10 @@ void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
   }
 }
 
-// Counts far above those of the region's other zones, field by field: a digit typed twice, or a 0
-// too many (1299 typed 12990).
+// Counts far above those of the region's other zones, field by field: a warning where the zone's
+// own other fields do not follow (a digit typed twice, or a 0 too many: 1299 typed 12990, changes
+// one field, and the zone's ratios with it), a note where they do (a CBD, a university, a new
+// town: a large zone whose every ratio is ordinary).
 void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
   const std::string households = file_name(c.files.FZDATA1B);
   const char* const kField[8] = {"households without children", "households with children",
@@ -155,6 +157,24 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
   auto field = [](const ZoneData& d, int f) {
     const int k = f % 2;
     return f < 2 ? d.hh[k] : f < 4 ? d.vehicles[k] : f < 6 ? d.workers[k] : d.persons[k];
+  };
+  // The region's median of each measure per household (vehicles, workers, persons) by class.
+  double mid[3][2];
+  for (int m = 0; m < 3; ++m)
+    for (int k = 0; k < 2; ++k) {
+      std::vector<double> v;
+      for (const ZoneData& d : z.households)
+        if (d.hh[k] > 0) v.push_back(static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k]);
+      mid[m][k] = median(v);
+    }
+  // Whether the zone's measures per household of class k are out of line with the region's.
+  auto out_of_line = [&](const ZoneData& d, int k) {
+    if (d.hh[k] <= 0) return true;
+    for (int m = 0; m < 3; ++m) {
+      const double r = static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k];
+      if (mid[m][k] > 0 && (r > kOutlierTimes * mid[m][k] || r * kOutlierTimes < mid[m][k])) return true;
+    }
+    return false;
   };
   std::vector<int> values;
   for (int f = 0; f < 8; ++f) {
@@ -166,12 +186,18 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
     const size_t at = values.size() * 9 / 10;
     std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
     const double high = values[at];
-    for (const ZoneData& d : z.households)
-      if (field(d, f) > kFarTimes * high)
+    for (const ZoneData& d : z.households) {
+      if (field(d, f) <= kFarTimes * high) continue;
+      const std::string what = "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
+                               ", far above the region's other zones (nine in ten of those with any hold at most " +
+                               std::to_string(static_cast<long long>(high)) + ")";
+      if (out_of_line(d, f % 2))
         out.add(households, d.line, "outlier",
-                "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
-                    ", far above the region's other zones (nine in ten of those with any hold at most " +
-                    std::to_string(static_cast<long long>(high)) + "): check for a digit typed twice or a 0 too many");
+                what + ", and the zone's other fields do not follow it: check for a digit typed twice or a 0 too many");
+      else
+        out.add(households, d.line, "large",
+                what + "; its vehicles, workers and persons per household are ordinary: a large zone, if intended");
+    }
   }
 }
 
@@ -240,16 +266,49 @@ void check_unrated_jobs(Findings& out, const AltContext& c, const Zonal& z, cons
   }
 }
 
+// Area types that zones have, without the attraction (or origin) record of a purpose that has
+// records at other area types: the zones of that area type get none of that purpose's trips.
+// (An area type with no attraction rates at all is told with the zones' employment.)
+void check_missing_rates(Findings& out, const AltContext& c, const Zonal& z, const RateRecords& rates) {
+  int zones[6] = {}, first[6] = {};
+  for (int zone = c.alt.ZONESI; zone >= 1 && zone <= MAXZONES; --zone) {
+    const int t = z.area_type[static_cast<size_t>(zone)];
+    if (t < 0 || t > 5) continue;
+    ++zones[t];
+    first[t] = zone;
+  }
+  const std::string name = file_name(c.files.FGRATEB);
+  for (const auto& [key, lines] : rates.lines) {
+    const auto [type, purpose] = key;
+    for (int t = 0; t <= 5; ++t) {
+      if (lines[static_cast<size_t>(t)] != 0 || zones[t] == 0 || (type == 'A' && !rates.rated.count(t))) continue;
+      // Said at the record of the nearest area type that has one.
+      long at = 0;
+      for (int d = 1; d <= 5 && at == 0; ++d)
+        for (int u : {t - d, t + d})
+          if (u >= 0 && u <= 5 && at == 0) at = lines[static_cast<size_t>(u)];
+      const std::string what = type == 'A' ? "attraction" : "origin";
+      out.add(name, at, "missing-rate",
+              "the file has " + what + " (" + std::string(1, type) + ") records of purpose " + std::to_string(purpose) +
+                  " at other area types but none at area type " + std::to_string(t) + ", which " +
+                  std::to_string(zones[t]) + (zones[t] == 1 ? " zone has" : " zones have") + " (first: zone " +
+                  std::to_string(first[t]) + "): " + (zones[t] == 1 ? "it gets" : "they get") + " no " + what +
+                  "s of purpose " + std::to_string(purpose) + "; add the record (a deleted line?)");
+    }
+  }
+}
+
 }  // namespace
 
 void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
-                 const std::set<int>& rated_area_types) {
+                 const RateRecords& rates) {
   check_unread(out, c, z);
   check_classes(out, c, z);
   check_averages(out, c, z);
   check_counts(out, c, z);
   check_references(out, c, z, references);
-  check_unrated_jobs(out, c, z, rated_area_types);
+  check_unrated_jobs(out, c, z, rates.rated);
+  check_missing_rates(out, c, z, rates);
 }
 
 }  // namespace mirab65::check
