@@ -10,7 +10,7 @@ const std::vector<KindLevel>& kinds() {
   static const std::vector<KindLevel> list = {
       // Files and the run control file
       {"missing", false}, {"unreadable", false}, {"control", false}, {"run-control", false}, {"zone-count", false},
-      {"unread", false}, {"bom", false},
+      {"unread", false}, {"bom", false}, {"bom-passed", true},
       // Lines
       {"tab", false}, {"split-number", false}, {"run-together", false}, {"shifted", false}, {"runs-on", false},
       {"beside", false}, {"conversion", false}, {"blank-line", false}, {"ends-early", false},

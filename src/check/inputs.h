@@ -25,6 +25,8 @@ struct AltContext {
   bool base = true;            // the scenario of PROFILE.MAS is BASE
   bool scenario_known = true;  // PROFILE.MAS could be read
   int area_zonesi = 0;   // the most internal zones of any alternative of this area in the run
+  std::string control;   // the run control file
+  long control_line = 0;  // the line of the alternative's first record there (the area code)
   std::string label() const { return alt.AREA + " " + alt.YRALT; }
 };
 
@@ -73,6 +75,15 @@ void check_case(Findings& out, const AltContext& c, const std::string& name, con
 // where the percentages were rounded.
 void check_percentages(Findings& out, const Where& where, std::string_view record, size_t first, int width, int count,
                        const std::string& what, const std::string& effect);
+
+// How a file's first line is read, for the byte-order mark: as a record; as a record where it
+// starts with its type (P, A, O, V, D), else passed over; likewise where it starts with 4; as a key
+// where it starts with a blank, else passed over.
+enum class MarkReading { record, typed, stations, keys };
+// Where the file `name` begins with a UTF-8 byte-order mark, a finding at its line 1 that says so,
+// with what the run does (`effect`, where it reads the first line) and the remedy; true then.
+bool check_mark(Findings& out, const std::filesystem::path& dir, const std::string& name, MarkReading reading,
+                const std::string& effect);
 
 void check_area_types(Findings& out, const AltContext& c, Zonal& z);
 void check_households(Findings& out, const AltContext& c, Zonal& z);

@@ -115,8 +115,8 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               (zone == previous + 2 ? "zone " + std::to_string(previous + 1) + " is"
                                     : "zones " + std::to_string(previous + 1) + "-" + std::to_string(zone - 1) + " are") +
                   " not listed between zone " + std::to_string(previous) + " (line " + std::to_string(previous_line) +
-                  ") and zone " + std::to_string(zone) + ": " + (zone == previous + 2 ? "it takes" : "they take") +
-                  " area type 5 and keep the terminal code of the alternative before (0 in the first), as zones the file leaves "
+                  ") and zone " + std::to_string(zone) + ": " + (zone == previous + 2 ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
+                  " the terminal code of the alternative before (0 in the first), as zones the file leaves "
                   "out do; a deleted line?");
     previous = zone;
     previous_line = where.line;
@@ -162,6 +162,9 @@ bool zone_records(Findings& out, const AltContext& c, InputFile& in, const Recor
               "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
                   std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF " + stop +
                   "\" (exit status 1)");
+      out.add(c.control, c.control_line + 2, "zone-count",
+              "alternative " + c.label() + " has " + std::to_string(c.alt.ZONESI) + " internal zones, but " + in.name() +
+                  " ends after " + std::to_string(i - 1) + " records (one a zone): check this count against the zonal files");
       shape.finish(out);
       return false;
     }

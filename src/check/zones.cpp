@@ -77,6 +77,12 @@ void check_unread(Findings& out, const AltContext& c, const Zonal& z) {
                  std::to_string(first_station) + ", an external station of this alternative without a station record: " +
                  (stations_without == 1 ? "it gets" : "they get") + " no trips; check the zone counts of the run control file";
     out.add(u.file, u.first_line, "unread", message + " (" + u.what + ")");
+    if (!u.shared)
+      out.add(c.control, c.control_line + 2, "zone-count",
+              "alternative " + c.label() + " has " + std::to_string(c.alt.ZONESI) + " internal zones, but " + u.file +
+                  " holds " + std::to_string(u.read + u.count) + " " + u.what +
+                  " (one a zone): the run models the first " + std::to_string(c.alt.ZONESI) +
+                  " alone; check this count against the zonal files");
   }
 }
 
