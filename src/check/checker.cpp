@@ -296,7 +296,8 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     guarded(out, [&] { check_area_types(out, c, z); });
     guarded(out, [&] { check_households(out, c, z); });
     guarded(out, [&] { check_employment(out, c, z); });
-    guarded(out, [&] { check_generators(out, c); });
+    std::vector<Generator> generators;
+    guarded(out, [&] { generators = check_generators(out, c); });
     guarded(out, [&] { rated = check_rates(out, c); });
     guarded(out, [&] { check_auto_ownership(out, c); });
     guarded(out, [&] { check_school(out, c); });
@@ -309,6 +310,7 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
       references = &found;
     }
     check_zones(out, c, z, *references, rated);
+    check_generator_totals(out, c, z, generators, rated);
   }
   out.set_alternative("");
   return out.report();

@@ -19,7 +19,7 @@ const std::vector<KindLevel>& kinds() {
       {"deck-zone", false}, {"missing-station", false}, {"missing-records", false}, {"gap", true},
       // Values
       {"plausibility", false}, {"outlier", false}, {"large", true}, {"shares", false}, {"percentages", false},
-      {"rate-point", false}, {"missing-rate", false}, {"no-rates", false}, {"no-school", false},
+      {"rate-point", false}, {"missing-rate", false}, {"generator-totals", false}, {"no-rates", false}, {"no-school", false},
       {"reference", false}, {"reference-missing", false}, {"reference-note", true}, {"seed", false},
   };
   return list;

@@ -37,9 +37,10 @@ void check_percentages(Findings& out, const Where& where, std::string_view recor
               "; correct the percentage typed wrong (155 for 55?)");
 }
 
-void check_generators(Findings& out, const AltContext& c) {
+std::vector<Generator> check_generators(Findings& out, const AltContext& c) {
+  std::vector<Generator> read;
   const std::string name = file_name(c.files.FZDATA3B);
-  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return;
+  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return read;
   static const RecordColumns generator({&layouts::generator}, "special generator record", true);
   static const RecordColumns airport({&layouts::airport}, "airport record", true);
   FileShape generators(generator), airports(airport);
@@ -67,8 +68,15 @@ void check_generators(Findings& out, const AltContext& c) {
         out.add(name, where.line, "zone",
                 "the generator's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
                     " (1-" + std::to_string(c.alt.ZONESI) + "): its trips are never applied");
-      check_percentages(out, where, record, 16, 3, 12, "the generator's percentages by purpose (columns 17-52)",
-                        "the run applies each to the generator's " + std::to_string(rec.i(4)) +
+      Generator g{zone, rec.a(2)[0], rec.a(3)[0], rec.i(4), {}, where.line};
+      for (int k = 1; k <= 12; ++k) g.percent[k] = rec.i(4 + static_cast<size_t>(k));
+      read.push_back(g);
+      // The person purposes alone may add up to 100, the truck purposes' share come on top.
+      int persons = 0;
+      for (int k = 1; k <= 9; ++k) persons += g.percent[k];
+      if (persons < kLeastPercent || persons > kMostPercent)
+        check_percentages(out, where, record, 16, 3, 12, "the generator's percentages by purpose (columns 17-52)",
+                          "the run applies each to the generator's " + std::to_string(rec.i(4)) +
                             " trips as it stands, and so makes {sum}% of them");
       continue;
     }
@@ -114,6 +122,7 @@ void check_generators(Findings& out, const AltContext& c) {
   }
   generators.finish(out);
   airports.finish(out);
+  return read;
 }
 
 }  // namespace mirab65::check

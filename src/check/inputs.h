@@ -34,6 +34,7 @@ struct AltContext {
 struct ZoneData {
   int zone = 0, reference = 0;
   int hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};  // six columns each
+  int hotel = 0;  // hotel/motel units
   long line = 0;
 };
 
@@ -105,18 +106,35 @@ struct ReferenceScan {
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
 // The same from the run's own reading of the file, with the same findings in the same order.
 ReferenceScan scan_reference_read(const std::string& name, const ReferenceRead& read);
-void check_generators(Findings& out, const AltContext& c);
+// A special generator as read, for the checks across files.
+struct Generator {
+  int zone = 0;
+  char end = ' ', treatment = ' ';  // trip end kind (P, p, A, a) and treatment (+, -, T, t)
+  int trips = 0;
+  int percent[13] = {};  // by purpose 1-12
+  long line = 0;
+};
+std::vector<Generator> check_generators(Findings& out, const AltContext& c);
 // What the rate file gives, for the checks across files.
 struct RateRecords {
   std::set<int> rated;  // the area types with attraction rates other than 0
   // By record type ('A' or 'O') and purpose: the line of the record of each area type 0-5, 0
   // where there is none.
   std::map<std::pair<char, int>, std::array<long, 6>> lines;
+  // By purpose: the largest production rate of a household of each children class, and the sum of
+  // the hotel/motel rates of a unit.
+  float most[13][2] = {};
+  float hotel[13] = {};
 };
 RateRecords check_rates(Findings& out, const AltContext& c);
 void check_auto_ownership(Findings& out, const AltContext& c);
 void check_school(Findings& out, const AltContext& c);
 void check_stations(Findings& out, const AltContext& c, Zonal& z);
+
+// Across files: generators' attractions of the non-home-based purposes beyond what the region
+// can produce, which turn their balance factor negative.
+void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, const std::vector<Generator>& generators,
+                            const RateRecords& rates);
 
 // Across files: plausibility of the zones' households, persons, workers and vehicles; zones
 // whose seed has no households; employment that no rate attracts trips to.

@@ -1,6 +1,7 @@
 // Checks of the trip rate file and the auto ownership file.
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -152,6 +153,10 @@ RateRecords check_rates(Findings& out, const AltContext& c) {
                 subscript_stop("autos " + std::to_string(a) + " is not one of 0-3 (nor a hotel/motel record)"));
       else
         tables->production(rec, where.line);
+      if (p >= 1 && p <= 12 && !hotel && p != 9 && k >= 0 && k <= 1)
+        for (size_t v = 0; v < (workers ? 3u : 4u); ++v) records.most[p][k] = std::max(records.most[p][k], rec.f(4 + v));
+      else if (p >= 1 && p <= 12 && hotel)
+        for (size_t v = 0; v < 5; ++v) records.hotel[p] += rec.f(4 + v);
     } else if (type == 'A' || type == 'O') {
       const int p = rec.i(1), at = rec.i(2);
       if (p < 1 || p > 12)

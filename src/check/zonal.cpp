@@ -205,9 +205,9 @@ void check_households(Findings& out, const AltContext& c, Zonal& z) {
   z.households.reserve(static_cast<size_t>(std::max(c.alt.ZONESI, 0)));
   ZoneData d;
   auto zone_of = [&](std::string_view line, const Where& where) {
-    int32_t v[10];
-    int_fields(layouts::household, line, where, 0, 6, 10, 0, v);
-    d = ZoneData{v[0], v[1], {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}, where.line};
+    int32_t v[11];
+    int_fields(layouts::household, line, where, 0, 6, 11, 0, v);
+    d = ZoneData{v[0], v[1], {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}, v[10], where.line};
     return d.zone;
   };
   if (!zone_records(out, c, in, columns, "ZDATA1B", zone_of, [&](std::string_view, const Where&) { z.households.push_back(d); }))
