@@ -26,6 +26,7 @@ void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, 
     // household at the largest rate of its class, every hotel unit at all the hotel rates
     // together), then as its production generators change it in slot order.
     std::map<int, double> produced;
+    std::map<int, bool> generated;  // by zone: a production generator of the purpose stands there
     for (const ZoneData& d : z.households)
       produced[d.zone] = d.hh[0] * static_cast<double>(rates.most[p][0]) + d.hh[1] * static_cast<double>(rates.most[p][1]) +
                          std::max(d.hotel, 0) * static_cast<double>(rates.hotel[p]);
@@ -46,6 +47,7 @@ void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, 
           line = g.line;
         }
       } else if (g.end == 'P' || g.end == 'p') {
+        if (st != 0) generated[g.zone] = true;
         if (g.treatment == '+') made += st;
         else if (replace && st != 0) made = st;
       }
@@ -55,13 +57,23 @@ void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, 
     for (const auto& [zone, m] : produced) most += m;
     if (attractions <= 0) continue;
     if (attractions <= most) continue;
+    // The zones whose productions of the purpose then come out negative: those with origins (jobs)
+    // and no production generator of the purpose to make up for it.
+    int first = 0;
+    for (const Zonal::Jobs& j : z.jobs)
+      if (j.total > 0 && j.zone >= 1 && !generated.count(j.zone)) {
+        first = j.zone;
+        break;
+      }
+    if (first == 0) continue;
     out.add(file_name(c.files.FZDATA3B), line, "generator-totals",
             "the special generators attract " + std::to_string(std::lround(attractions)) + " " + kPurpose[p - 6] +
                 " trips (purpose " + std::to_string(p) + ") in alternative " + c.label() +
                 ", more than the region's households, hotels and production generators can produce at most (" +
                 std::to_string(std::lround(most)) + "): the balance factor of the purpose's origins comes out negative, "
-                "and the run will stop with \"Negative productions\" (exit status 1); lower the generators' trips or "
-                "percentages of the purpose");
+                "and with it the productions of zones with jobs and no production generator of the purpose (first: zone " +
+                std::to_string(first) + "); the run will stop with \"Negative productions\" (exit status 1); lower the "
+                "generators' trips or percentages of the purpose");
   }
 }
 

@@ -2,12 +2,16 @@
 // alternative 35A), deterministic from a seed, for benchmarks and for trying the program on a
 // region of any size up to the table limits.
 //
-//   mkregion --zones N --stations S --refzones R --seed K [--unsorted] DIR
+//   mkregion --zones N --stations S --refzones R --seed K [--unsorted] [--codes PCT] [--wide-sizes]
+//            [--rounded] DIR
 //
 // N internal zones (1-5000), S external stations (0-200, N + S at most 5000), R reference zones
 // (1-4000) in the reference-zone household file, each in two to four records, sorted by reference
 // number unless --unsorted. The profile names a non-base scenario, so every zone's stratification
-// starts from its reference zone.
+// starts from its reference zone. --codes, --wide-sizes and --rounded make good regions of other
+// kinds that agencies keep (codes and names in the columns no field reads on some lines, zones of 5
+// to 10,000 households, rounded percentages), each drawn from numbers of its own, so that the rest
+// of the region stays as without it. Every region of any size runs through.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -61,10 +65,14 @@ void write_zone_layer(const std::filesystem::path& file, int zones) {
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: mkregion --zones N --stations S --refzones R --seed K [--unsorted] [--zone-layer FILE] DIR\n"
+               "usage: mkregion --zones N --stations S --refzones R --seed K [--unsorted] [--zone-layer FILE]\n"
+               "                [--codes PCT] [--wide-sizes] [--rounded] DIR\n"
                "  N internal zones (1-5000), S external stations (0-200, N + S <= 5000),\n"
                "  R reference zones (1-4000); writes the input files of alternative XY 35A into DIR,\n"
-               "  and with --zone-layer a GeoJSON of the internal zones' polygons into FILE\n");
+               "  and with --zone-layer a GeoJSON of the internal zones' polygons into FILE;\n"
+               "  --codes: district codes and names in the columns no field reads on PCT% (0-100) of the\n"
+               "  lines, codes full width against the field before; --wide-sizes: zones of 5 to 10,000\n"
+               "  households; --rounded: station and generator percentages rounded, adding up to 96-104\n");
   std::exit(2);
 }
 
@@ -101,6 +109,12 @@ int main(int argc, char** argv) {
       o.seed = static_cast<uint64_t>(number(value(), 0, 2147483647, "--seed"));
     } else if (a == "--zone-layer") {
       o.zone_layer = value();
+    } else if (a == "--codes") {
+      o.codes = number(value(), 0, 100, "--codes");
+    } else if (a == "--wide-sizes") {
+      o.wide = true;
+    } else if (a == "--rounded") {
+      o.rounded = true;
     } else if (a == "--unsorted") {
       o.unsorted = true;
     } else if (!a.empty() && a[0] == '-') {

@@ -54,6 +54,11 @@ void Region::make_zones() {
     const Profile& ref = refs_[static_cast<size_t>(zn.ref)];
     int hh = rng_.range(hh_range[at][0], hh_range[at][1]);
     if (at >= 2 && rng_.chance(0.02)) hh = 0;  // parks, industrial estates
+    if (o_.wide && hh > 0) {
+      const int size = extra_.range(1, 100);
+      if (size <= 4) hh = extra_.range(5, 30);                          // a hamlet, a marina
+      else if (size <= 6 && at <= 2) hh = extra_.range(4000, 10000);  // a CBD's towers, a new town
+    }
     double pc = std::clamp(ref.with_children + rng_.uniform(-0.05, 0.05), 0.05, 0.6);
     zn.hhwc = static_cast<int>(std::lround(hh * pc));
     zn.hh0c = hh - zn.hhwc;
@@ -166,7 +171,9 @@ void Region::area_types() {
     if (z > 1 && zn.area_type != zones_[static_cast<size_t>(z - 1)].area_type) f.line("");  // passed over
     std::string s;
     I(s, 4, z);
-    s.append(5, ' ');
+    static const char* const names[] = {"CBD", "NORTH", "RIVER", "PARK", "MALL", "OLDTN"};
+    if (coded()) A(s, 5, names[extra_.range(0, 5)]);  // a name in the columns no field reads
+    else s.append(5, ' ');
     I(s, 2, zn.area_type);
     s.append(2, ' ');
     I(s, 1, std::clamp(5 - zn.area_type, 1, 5));
@@ -184,7 +191,7 @@ void Region::households() {
     std::string s;
     for (int v : {z, zn.ref, zn.hh0c, zn.hhwc, zn.v0c, zn.vwc, zn.w0c, zn.wwc, zn.p0c, zn.pwc, zn.hmoc}) I(s, 6, v);
     I(s, 3, zn.area_type >= 4 ? 1 : 0);  // EXURB
-    s.append(9, ' ');
+    s += coded() ? code(9) : std::string(9, ' ');  // a tract code, full width against EXURB
     I(s, 1, 1 + 3 * (z - 1) / N());  // county
     I(s, 6, std::lround(hh / 0.94));
     for (double v : {1.0, 1.0, sf, sf, 1 - sf, 1 - sf}) F(s, 4, 1, v);
@@ -211,7 +218,7 @@ void Region::employment() {
     const bool centre = zn.area_type <= 1;
     I(s, 4, centre ? 10 + z % 40 : 0);   // POPK
     I(s, 4, centre ? 100 + z % 300 : 0); // PPK
-    s.append(9, ' ');
+    s += coded() ? code(9) : std::string(9, ' ');  // a district code, full width against PPK
     I(s, 1, 1 + 3 * (z - 1) / N());
     f.line(s);
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,11 @@ struct Options {
   bool unsorted = false;
   std::filesystem::path dir;
   std::filesystem::path zone_layer;  // --zone-layer: a GeoJSON of the internal zones' polygons; empty: none
+  // Good regions of the kinds agencies keep, each drawn from numbers of its own, so that the rest
+  // of the region is the same without it:
+  int codes = 0;         // --codes PCT: district codes and zone names in skipped columns on PCT% of the lines
+  bool wide = false;     // --wide-sizes: zones from 5 to 10,000 households (tiny zones, a CBD, a new town)
+  bool rounded = false;  // --rounded: station and generator percentages rounded, adding up to 96-104
 };
 
 struct Zone {
@@ -42,7 +48,7 @@ struct Zone {
 
 class Region {
  public:
-  explicit Region(const Options& o) : o_(o), rng_(o.seed) {}
+  explicit Region(const Options& o) : o_(o), rng_(o.seed), extra_(o.seed ^ 0x5EEDC0DEull) {}
 
   void write();
 
@@ -88,6 +94,27 @@ class Region {
 
   const Options& o_;
   Rng rng_;
+  Rng extra_;  // the draws of the options for good regions of other kinds
+  // Whether this line carries a code in skipped columns (--codes).
+  bool coded() { return o_.codes > 0 && extra_.range(1, 100) <= o_.codes; }
+  // A district code of `width` digits, written full width.
+  std::string code(int width) {
+    std::string c;
+    for (int k = 0; k < width; ++k) c += static_cast<char>('0' + extra_.range(k == 0 ? 1 : 0, 9));
+    return c;
+  }
+  // Percentages rounded to whole numbers (--rounded): two of the non-zero ones moved by up to 2.
+  template <size_t N>
+  std::array<int, N> rounded(const int (&percent)[N]) {
+    std::array<int, N> r;
+    std::copy(percent, percent + N, r.begin());
+    if (!o_.rounded) return r;
+    for (int n = 0; n < 2; ++n) {
+      const size_t k = static_cast<size_t>(extra_.range(0, static_cast<int>(N) - 1));
+      if (r[k] > 2) r[k] += extra_.range(-2, 2);
+    }
+    return r;
+  }
   std::vector<Profile> refs_;
   std::vector<Zone> zones_;
 };

@@ -89,6 +89,8 @@ void Region::generators() {
     if (zn.enr1 > 0) with_school.push_back(z);
   }
   if (with_households.empty()) with_households.push_back(1);
+  long long households = 0;
+  for (int z = 1; z <= N(); ++z) households += zones_[static_cast<size_t>(z)].hh0c + zones_[static_cast<size_t>(z)].hhwc;
 
   TextFile f(o_.dir, "ZDATA3B.35A");
   f.line("C XY SYNTHETIC REGION SPECIAL GENERATORS - 2035 ALTERNATIVE A");
@@ -118,11 +120,18 @@ void Region::generators() {
         if (flags == "P+" && g % 2 == 0) hm = rng_.range(0, 80);
       }
     }
+    // In a small region the generators' trips stay small beside what the region's households
+    // make, so that no balance factor turns negative (a region of a few zones holds a few
+    // hundred households and six generators).
+    trips = std::min(trips, std::max(1, static_cast<int>(households / (4 * count))));
     std::string s = "3   ";
     I(s, 4, host);
     s += flags;
     I(s, 6, trips);
-    for (int p = 0; p < 12; ++p) I(s, 3, k.percent[p]);
+    const int* percent = k.percent;
+    int given[12];
+    std::copy(percent, percent + 12, given);
+    for (int v : rounded(given)) I(s, 3, v);
     for (int v : {emp[0], emp[1], emp[2], enroll, du, hm}) I(s, 5, v);
     char name[32];
     std::snprintf(name, sizeof name, "%s %d", k.name, g + 1);
@@ -172,7 +181,7 @@ void Region::school_file() {
     for (int t = 0; t < 3; ++t) F(s, 6, 2, zn.tpstud[t]);
     F(s, 6, 2, zn.rs1);
     F(s, 6, 2, zn.rs2);
-    s.append(9, ' ');
+    s += coded() ? code(9) : std::string(9, ' ');  // a district code, full width against the last rate
     I(s, 1, 1);
     f.line(s);
   }
@@ -192,13 +201,14 @@ void Region::station_file() {
     I(s, 4, z);
     const int tp = rng_.range(300, 30000);
     I(s, 6, tp);
-    for (int v : ext_p) I(s, 3, v);
+    for (int v : rounded(ext_p)) I(s, 3, v);
     I(s, 6, std::max(0, tp + rng_.range(-tp / 10, tp / 10)));
-    for (int v : ext_a) I(s, 3, v);
+    for (int v : rounded(ext_a)) I(s, 3, v);
     I(s, 3, rng_.chance(0.3) ? 1 : 0);
     for (int pair = 0; pair < 2; ++pair) {
       int zero = rng_.range(1, 6), one = rng_.range(14, 30);
-      for (int v : {zero, one, 100 - zero - one}) I(s, 3, v);
+      const int rest = 100 - zero - one + (o_.rounded ? extra_.range(-1, 1) : 0);
+      for (int v : {zero, one, rest}) I(s, 3, v);
     }
     char name[40];
     std::snprintf(name, sizeof name, "  %s %d %s", roads[n % 4], 1 + (n * 7) % 95, ways[(n / 4) % 4]);
