@@ -146,7 +146,7 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
       if (separator != "  " && separator != "99") {
         out.add(name, group[6].first.line, "control",
                 "the separator is '" + printable(separator) + "', neither blank nor \"99\": the run will stop with "
-                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs; write two blanks "
+                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs (exit status 1); write two blanks "
                 "between alternatives and \"99\" in columns 1-2 after the last");
         return alternatives;
       }

@@ -37,6 +37,20 @@ void check_percentages(Findings& out, const Where& where, std::string_view recor
               "; correct the percentage typed wrong (155 for 55?)");
 }
 
+// A generator as read, its percentages checked.
+Generator take_generator(Findings& out, const Where& where, std::string_view record, const Record& rec) {
+  Generator g{rec.i(1), rec.a(2)[0], rec.a(3)[0], rec.i(4), {}, where.line};
+  for (int k = 1; k <= 12; ++k) g.percent[k] = rec.i(4 + static_cast<size_t>(k));
+  // The person purposes alone may add up to 100, the truck purposes' share come on top.
+  int persons = 0;
+  for (int k = 1; k <= 9; ++k) persons += g.percent[k];
+  if (persons < kLeastPercent || persons > kMostPercent)
+    check_percentages(out, where, record, 16, 3, 12, "the generator's percentages by purpose (columns 17-52)",
+                      "the run applies each to the generator's " + std::to_string(g.trips) +
+                          " trips as it stands, and so makes {sum}% of them");
+  return g;
+}
+
 std::vector<Generator> check_generators(Findings& out, const AltContext& c) {
   std::vector<Generator> read;
   const std::string name = file_name(c.files.FZDATA3B);
@@ -68,16 +82,7 @@ std::vector<Generator> check_generators(Findings& out, const AltContext& c) {
         out.add(name, where.line, "zone",
                 "the generator's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
                     " (1-" + std::to_string(c.alt.ZONESI) + "): its trips are never applied");
-      Generator g{zone, rec.a(2)[0], rec.a(3)[0], rec.i(4), {}, where.line};
-      for (int k = 1; k <= 12; ++k) g.percent[k] = rec.i(4 + static_cast<size_t>(k));
-      read.push_back(g);
-      // The person purposes alone may add up to 100, the truck purposes' share come on top.
-      int persons = 0;
-      for (int k = 1; k <= 9; ++k) persons += g.percent[k];
-      if (persons < kLeastPercent || persons > kMostPercent)
-        check_percentages(out, where, record, 16, 3, 12, "the generator's percentages by purpose (columns 17-52)",
-                          "the run applies each to the generator's " + std::to_string(rec.i(4)) +
-                            " trips as it stands, and so makes {sum}% of them");
+      read.push_back(take_generator(out, where, record, rec));
       continue;
     }
     if (type == 'A') {

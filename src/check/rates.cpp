@@ -112,6 +112,26 @@ class RateTables {
   Rate a_[13][7][6], o_[13][7][6];
 };
 
+// A P record: its subscripts, and its rates taken into the tables and the largest rates.
+void take_production(Findings& out, const Where& where, const Record& rec, RateRecords& records, RateTables& tables) {
+    const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
+    const bool workers = p == 1 || p == 7;
+    const bool hotel = workers ? 3 * a + 1 > 20 : 4 * a + 1 > 20;
+    if (p < 1 || p > 12)
+      out.add(where.file, where.line, "range", subscript_stop("purpose " + std::to_string(p) + " is not one of 1-12"));
+    else if (!hotel && p != 9 && (k < 0 || k > 1))
+      out.add(where.file, where.line, "range", subscript_stop("children class " + std::to_string(k) + " is neither 0 nor 1"));
+    else if (!hotel && p != 9 && (a < 0 || a > 3))
+      out.add(where.file, where.line, "range",
+              subscript_stop("autos " + std::to_string(a) + " is not one of 0-3 (nor a hotel/motel record)"));
+    else
+      tables.production(rec, where.line);
+    if (p >= 1 && p <= 12 && !hotel && p != 9 && k >= 0 && k <= 1)
+      for (size_t v = 0; v < (workers ? 3u : 4u); ++v) records.most[p][k] = std::max(records.most[p][k], rec.f(4 + v));
+    else if (p >= 1 && p <= 12 && hotel)
+      for (size_t v = 0; v < 5; ++v) records.hotel[p] += rec.f(4 + v);
+}
+
 }  // namespace
 
 RateRecords check_rates(Findings& out, const AltContext& c) {
@@ -141,22 +161,7 @@ RateRecords check_rates(Findings& out, const AltContext& c) {
     shapes[columns == &production ? 0 : columns == &attraction ? 1 : columns == &averages ? 2 : 3].check(out, where, line);
     if (!columns->parse(out, where, line, rec)) continue;
     if (type == 'P') {
-      const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
-      const bool workers = p == 1 || p == 7;
-      const bool hotel = workers ? 3 * a + 1 > 20 : 4 * a + 1 > 20;
-      if (p < 1 || p > 12)
-        out.add(name, where.line, "range", subscript_stop("purpose " + std::to_string(p) + " is not one of 1-12"));
-      else if (!hotel && p != 9 && (k < 0 || k > 1))
-        out.add(name, where.line, "range", subscript_stop("children class " + std::to_string(k) + " is neither 0 nor 1"));
-      else if (!hotel && p != 9 && (a < 0 || a > 3))
-        out.add(name, where.line, "range",
-                subscript_stop("autos " + std::to_string(a) + " is not one of 0-3 (nor a hotel/motel record)"));
-      else
-        tables->production(rec, where.line);
-      if (p >= 1 && p <= 12 && !hotel && p != 9 && k >= 0 && k <= 1)
-        for (size_t v = 0; v < (workers ? 3u : 4u); ++v) records.most[p][k] = std::max(records.most[p][k], rec.f(4 + v));
-      else if (p >= 1 && p <= 12 && hotel)
-        for (size_t v = 0; v < 5; ++v) records.hotel[p] += rec.f(4 + v);
+      take_production(out, where, rec, records, *tables);
     } else if (type == 'A' || type == 'O') {
       const int p = rec.i(1), at = rec.i(2);
       if (p < 1 || p > 12)

@@ -1,6 +1,7 @@
 // The command line: options before the run control file name, then the legacy arguments.
 #include "cli/cli.h"
 
+#include <optional>
 #include <string_view>
 
 
@@ -91,6 +92,18 @@ UsageError unknown(const std::string& arg) {
   return UsageError{"unknown option '" + arg + "' (see 'mirab65 --help')"};
 }
 
+// --format FORMAT: the form of --check's findings.
+std::optional<UsageError> take_format(const std::string& format, Options& o) {
+  if (format != "json" && format != "text") return UsageError{"option --format needs text or json (see 'mirab65 --help')"};
+#if !MIRAB65_HAVE_JSON
+  if (format == "json")
+    return UsageError{"option --format json: this build has no JSON writer (it was built without nlohmann-json)"};
+#endif
+  o.json = format == "json";
+  o.format_given = true;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
@@ -114,20 +127,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
     } else if (a == "--strict") {
       o.strict = true;
     } else if (a == "--format" || starts_with(a, "--format=")) {
-      std::string format;
-      if (a.size() > 8) {
-        format = a.substr(9);
-      } else if (i + 1 < args.size()) {
-        format = args[++i];
-      }
-      if (format != "json" && format != "text")
-        return UsageError{"option --format needs text or json (see 'mirab65 --help')"};
-#if !MIRAB65_HAVE_JSON
-      if (format == "json")
-        return UsageError{"option --format json: this build has no JSON writer (it was built without nlohmann-json)"};
-#endif
-      o.json = format == "json";
-      o.format_given = true;
+      const std::string format = a.size() > 8 ? a.substr(9) : i + 1 < args.size() ? args[++i] : "";
+      if (auto error = take_format(format, o)) return *error;
     } else if (a == "--export" || starts_with(a, "--export=")) {
       if (a.size() > 9) {
         o.export_dir = a.substr(9);

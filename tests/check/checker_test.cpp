@@ -64,6 +64,7 @@ struct Slip {
   const char* what;
   Edit edit;
   std::vector<std::string> warnings;  // each must stand in one warning line: "FILE:LINE: words" or "FILE: words"
+  std::vector<std::string> notes = {};  // likewise in a note line; a slip of notes alone ends --check with 0
 };
 
 // Replaces line n (from 1) of a file.
@@ -192,6 +193,56 @@ const std::vector<Slip>& slips() {
       {"missing station between the internal zones and the last",
        [](const Region& r) { r.edit("ZDATA4B.35A", [](std::vector<std::string>& l) { l.erase(l.begin() + 3); }); },
        {"ZDATA4B.35A: 1 external station has no record (first: zone 38 of 37-39): it gets no trips"}},
+      {"an attraction rate record deleted",
+       [](const Region& r) {
+         r.edit("GRATEBXY.SYN", [](std::vector<std::string>& l) { l.erase(l.begin() + 110); });  // A 1 at area type 2
+       },
+       {"GRATEBXY.SYN:97: the file has attraction (A) records of purpose 1 at other area types but none at area type 2, "
+        "which 15 zones have (first: zone 4): they get no attractions of purpose 1"}},
+      {"a production rate typed with its point one place to the right (1.220 as 12.20)",
+       change_line("GRATEBXY.SYN", 5, [](std::string& l) { l.replace(26, 6, " 12.20"); }),
+       {"GRATEBXY.SYN:5: the rate 12.200 in columns 27-32 (purpose 1, children class 0, autos 0) is about ten times the "
+        "rates beside it in its table (1.280 to 2.360): a point typed one place to the right? The run takes it as it "
+        "stands; write 1.220 if that was meant"}},
+      {"an attraction rate typed with its point one place to the left",
+       change_line("GRATEBXY.SYN", 112, [](std::string& l) { l.replace(17, 6, " 0.324"); }),
+       {"GRATEBXY.SYN:112: the rate 0.324 in columns 18-23 (purpose 2, area type 2) is about a tenth of the rates beside "
+        "it in its table (2.160 to 3.960)"}},
+      {"a special generator's percentage typed 130 for 30",
+       change_line("ZDATA3B.35A", 3, [](std::string& l) { l.replace(22, 3, "130"); }),
+       {"ZDATA3B.35A:3: the generator's percentages by purpose (columns 17-52) add up to 200, far from 100: the run "
+        "applies each to the generator's 4000 trips as it stands, and so makes 200% of them"}},
+      {"an external station's percentages adding to 110, and its auto shares to 90",
+       [](const Region& r) {
+         change_line("ZDATA4B.35A", 4, [](std::string& l) { l.replace(17, 3, " 17"); })(r);
+         change_line("ZDATA4B.35A", 5, [](std::string& l) { l.replace(101, 3, " 73"); })(r);
+       },
+       {"ZDATA4B.35A:4: station 38's production percentages by purpose (columns 15-50) add up to 110",
+        "ZDATA4B.35A:5: station 39's shares of home-based work trips by autos (columns 96-104) add up to 90"}},
+      {"a line deleted in the middle of the area-type file: a note",
+       [](const Region& r) { r.edit("ATXY_35.DAT", [](std::vector<std::string>& l) { l.erase(l.begin() + 8); }); },
+       {},
+       {"ATXY_35.DAT:9: zone 8 is not listed between zone 7 (line 8) and zone 9: it takes area type 5 and keeps the "
+        "terminal code of the alternative before (0 in the first)"}},
+      {"the run control file's internal zone count typed one column to the right", set_line("RUN.CTL", 3, "   36"),
+       {"RUN.CTL:3: the count of internal zones is read from columns 1-4 alone ('   3'), and '6' follows in column 5 on: "
+        "the run reads 3; write the count right-aligned in columns 1-4",
+        "RUN.CTL:3: alternative XY 35A has 3 internal zones, but ZDATA1B.35A holds 36 household records (one a zone)"}},
+      {"the separator typed one column to the right", set_line("RUN.CTL", 14, " 99"),
+       {"RUN.CTL:14: the separator is ' 9', neither blank nor \"99\""}},
+      {"a byte-order mark at the start of the household file",
+       change_line("ZDATA1B.35A", 1, [](std::string& l) { l.insert(0, "\xEF\xBB\xBF"); }),
+       {"ZDATA1B.35A:1: the file begins with a UTF-8 byte-order mark (the three bytes EF BB BF that some Windows editors "
+        "write at the start of a file): the run reads them as three characters at the start of line 1"}},
+      {"a byte-order mark at the start of the run control file",
+       change_line("RUN.CTL", 1, [](std::string& l) { l.insert(0, "\xEF\xBB\xBF"); }),
+       {"RUN.CTL:1: the file begins with a UTF-8 byte-order mark"}},
+      {"a byte-order mark before the rate file's first comment: a note",
+       change_line("GRATEBXY.SYN", 1, [](std::string& l) { l.insert(0, "\xEF\xBB\xBF"); }), {},
+       {"GRATEBXY.SYN:1: the file begins with a UTF-8 byte-order mark"}},
+      {"special generators that attract more non-home-based trips than the region makes",
+       change_line("ZDATA3B.35A", 7, [](std::string& l) { l.replace(10, 6, "999999"); }),
+       {"ZDATA3B.35A:7: the special generators attract 150650 NHBW trips (purpose 7) in alternative XY 35A, more than"}},
   };
   return list;
 }
@@ -210,6 +261,13 @@ bool warned(const std::string& err, const std::string& want) {
   return false;
 }
 
+// Whether one line of `err` is a note holding `want` right after "mirab65: note: ".
+bool noted(const std::string& err, const std::string& want) {
+  for (const std::string& line : lf_lines(err))
+    if (line.rfind("mirab65: note: " + want, 0) == 0) return true;
+  return false;
+}
+
 TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker) {
   for (const Slip& s : slips()) {
     SCOPED_TRACE(s.what);
@@ -218,8 +276,9 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
     const auto inputs = alone.files();
 
     const RunResult c = run_program(alone.dir, {"--check", "RUN.CTL"});
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, s.warnings.empty() ? 0 : 1);
     for (const std::string& w : s.warnings) EXPECT_TRUE(warned(c.err, w)) << "no warning " << w << " in:\n" << c.err;
+    for (const std::string& n : s.notes) EXPECT_TRUE(noted(c.err, n)) << "no note " << n << " in:\n" << c.err;
     EXPECT_TRUE(warnings_and_notes(c.err)) << c.err;
     EXPECT_NE(c.out.find(" in the inputs of RUN.CTL\n"), std::string::npos) << c.out;
     EXPECT_EQ(alone.files(), inputs) << "--check wrote a file";
@@ -247,12 +306,15 @@ TEST(InputChecker, EachSlipIsFoundWithItsPlaceAndTheRunStaysAsWithoutTheChecker)
   }
 }
 
-TEST(InputChecker, TheExampleRegionHasNoFinding) {
+// The example region's 2040 area-type file leaves out zone 36 on purpose: worth a note, no more.
+TEST(InputChecker, TheExampleRegionHasNoWarning) {
   Region r;
   const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err, "");
-  EXPECT_EQ(c.out, "mirab65: no findings in the inputs of RUN.CTL\n");
+  EXPECT_EQ(c.err, "mirab65: note: ATXY_40.DAT:36: zone 36 is not listed between zone 35 (line 35) and zone 37: it takes "
+                   "area type 5 and keeps the terminal code of the alternative before (0 in the first), as zones the file "
+                   "leaves out do; a deleted line?\n");
+  EXPECT_EQ(c.out, "mirab65: no findings and 1 note in the inputs of RUN.CTL\n");
 }
 
 // The checker reads beside the run, but its warnings still come before anything the run writes:
@@ -353,6 +415,10 @@ TEST(InputChecker, EveryPredictedStopIsWhatTheRunDoes) {
       {"a letter in a count of the reference file", change_line("STP60XY.SYN", 4, [](std::string& l) { l[100] = 'O'; })},
       {"the last station left out", [](const Region& r) { r.edit("ZDATA4B.35A", [](std::vector<std::string>& l) { l.pop_back(); }); }},
       {"station zone 0", change_line("ZDATA4B.35A", 3, [](std::string& l) { l.replace(4, 4, "   0"); })},
+      {"generators that attract more than the region makes",
+       change_line("ZDATA3B.35A", 7, [](std::string& l) { l.replace(10, 6, "999999"); })},
+      {"a byte-order mark in the run control file", change_line("RUN.CTL", 1, [](std::string& l) { l.insert(0, "\xEF\xBB\xBF"); })},
+      {"the separator typed one column to the right", set_line("RUN.CTL", 14, " 99")},
   };
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.what);
@@ -428,7 +494,7 @@ TEST(InputChecker, StrictEndsACompletedRunWithWarningsWithThree) {
     if (std::string(c.what).rfind("a note only", 0) == 0) {
       const RunResult check = run_program(r.dir, {"--check", "RUN.CTL"});
       EXPECT_EQ(check.status, 0);
-      EXPECT_EQ(check.out, "mirab65: no findings and 1 note in the inputs of RUN.CTL\n") << check.err;
+      EXPECT_EQ(check.out, "mirab65: no findings and 2 notes in the inputs of RUN.CTL\n") << check.err;
     }
   }
 }
