@@ -116,10 +116,10 @@ std::string FileShape::shifted(std::string_view line, const std::vector<double>&
 }
 
 std::pair<std::string, std::string> FileShape::beside(std::string_view line) const {
-  // A digit in a column no field reads, beside a field, where (nearly) none of the file's lines
-  // has anything: a number that runs on into it, or a field left blank where the file's lines
-  // fill it with the digit beside it. Codes and names that some of the file's lines carry in
-  // such columns are its convention.
+  // A digit alone in a column no field reads, beside a field, where (nearly) none of the file's
+  // lines has anything: a number that runs on into it, or a field left blank where the file's
+  // lines fill it with the digit beside it. Codes and names that some of the file's lines carry
+  // in such columns are its convention.
   const size_t width = columns_.width();
   auto read = [&](size_t c) { return c < width && columns_.read_[c]; };
   auto at = [&](size_t c) { return c < line.size() ? line[c] : ' '; };
@@ -128,7 +128,9 @@ std::pair<std::string, std::string> FileShape::beside(std::string_view line) con
     if (f.kind == Layout::Kind::Text) continue;
     const size_t first = static_cast<size_t>(f.first), after = first + static_cast<size_t>(f.width);
     const std::string where = columns_text(f.first + 1, f.width) + " (" + kind_text(f.kind) + ")";
-    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && rare(c); };
+    // A digit alone: a code or a name in those columns, however rare, is the file's convention.
+    auto alone = [&](size_t c) { return (c == 0 || read(c - 1) || at(c - 1) == ' ') && (read(c + 1) || at(c + 1) == ' '); };
+    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && rare(c) && alone(c); };
     const bool blank = columns_of(line, f.first, f.width).find_first_not_of(' ') == std::string_view::npos;
     for (const size_t c : {after, first == 0 ? std::string::npos : first - 1}) {
       if (c == std::string::npos || !odd(c)) continue;
