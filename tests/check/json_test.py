@@ -92,10 +92,10 @@ def main():
     for f in findings:
         if f['file'] == 'ZDATA2XY.TEM' or f['kind'] == 'rate-point':
             check(f['alternative'] is None, 'alternative of %s' % line_of(f))
-    check(sorted(f['alternative'] for f in findings if f['kind'] == 'missing-rate') == ['XY_35A', 'XY_40B'],
-          'the deleted record of each alternative')
         if f['file'] == 'ATXY_35.DAT':
             check(f['alternative'] == 'XY_35A' and f['severity'] == 'note' and f['kind'] == 'gap', 'the gap %r' % f)
+    check(sorted(f['alternative'] for f in findings if f['kind'] == 'missing-rate') == ['XY_35A', 'XY_40B'],
+          'the deleted record of each alternative')
     check(any(f['kind'] == 'rate-point' and f['line'] == 5 for f in findings), 'the rate typed with its point off')
 
     for f in failures:
