@@ -148,5 +148,38 @@ TEST(InputChecker, CheckAloneNeedsOneControlFileName) {
 }
 
 
+// --format is an option of --check alone: text (the default) or json, every finding as one JSON
+// document on standard output (read back in tests/check/json_test.py).
+TEST(InputChecker, FormatIsAnOptionOfTheCheckAlone) {
+  Region r;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--format", "xml", "--check", "RUN.CTL"}, 2, "mirab65: option --format needs text or json (see 'mirab65 --help')\n"},
+      {{"--format", "json", "RUN.CTL"}, 2,
+       "mirab65: option --format needs --check: it is the form of the checker's findings (see 'mirab65 --help')\n"},
+      {{"--check", "--format=text", "RUN.CTL"}, 0, run_program(r.dir, {"--check", "RUN.CTL"}).err},
+#if MIRAB65_HAVE_JSON
+      {{"--check", "--format", "json", "RUN.CTL"}, 0, ""},
+#else
+      {{"--check", "--format", "json", "RUN.CTL"}, 2,
+       "mirab65: option --format json: this build has no JSON writer (it was built without nlohmann-json)\n"},
+#endif
+  };
+  for (const Case& c : cases) {
+    const RunResult run = run_program(r.dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[1];
+  }
+#if MIRAB65_HAVE_JSON
+  const RunResult json = run_program(r.dir, {"--check", "--format", "json", "RUN.CTL"});
+  EXPECT_EQ(json.out.rfind("{\n  \"findings\": [", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"severity\": \"note\""), std::string::npos) << json.out;
+#endif
+}
+
 }  // namespace
 }  // namespace mirab65::check_test
