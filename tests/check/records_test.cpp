@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,23 @@ TEST(FileShape, TwoPointsInOneNumberWhereTwoLayoutsOverlap) {
   ASSERT_EQ(f.report().total, 1);
   EXPECT_EQ(f.report().findings[0].text().rfind("mirab65: warning: T.TXT:2: columns 4-9: ' 1.23.'", 0), 0u)
       << f.report().findings[0].text();
+}
+
+// docs/messages.md lists every kind of finding with its level, as the checker gives it.
+TEST(Findings, EveryKindIsListedWithItsLevelInTheMessagesDocument) {
+  std::ifstream in(std::string(MIRAB65_SOURCE_DIR) + "/docs/messages.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string row_of;
+  for (const check::KindLevel& k : check::kinds()) {
+    const std::string doc = text.str(), quoted = std::string("`") + k.kind + "`";
+    size_t at = doc.find("| " + quoted);
+    if (at == std::string::npos) at = doc.find(", " + quoted);
+    ASSERT_NE(at, std::string::npos) << k.kind;
+    const size_t end = doc.find('\n', at);
+    const std::string row = doc.substr(at, end - at);
+    EXPECT_NE(row.find(k.note ? "| note |" : "| warning |"), std::string::npos) << k.kind << ": " << row;
+  }
 }
 
 }  // namespace
