@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@ struct Rate {
   float value = 0;
   long line = 0;
   int column = 0;  // its first column, from 1
-  std::string of;  // what it is the rate of, for the message
 };
 
 // A value out of line with those beside it in its table by the factor that a point typed one or
@@ -38,7 +38,8 @@ struct Rate {
 // smallest), where 10 or 100 times less (more) would sit among them. Good tables hold rates
 // that grow with autos and persons, steps of 1.2 to 2, and small rates beside larger ones; a
 // point off is a step of 10 or 100.
-void check_point(Findings& out, const std::string& name, const Rate& r, const std::vector<float>& beside) {
+template <typename Of>
+void check_point(Findings& out, const std::string& name, const Rate& r, std::initializer_list<float> beside, Of of) {
   float lo = 0, hi = 0;
   for (float b : beside)
     if (b > 0) {
@@ -52,7 +53,7 @@ void check_point(Findings& out, const std::string& name, const Rate& r, const st
     if ((!high && !low) || meant * 2.5f < lo || meant > 2.5f * hi) continue;
     char text[160];
     std::snprintf(text, sizeof text, "the rate %.3f in columns %d-%d (%s) is %s the rates beside it in its table (%.3f to %.3f)",
-                  static_cast<double>(r.value), r.column, r.column + 5, r.of.c_str(),
+                  static_cast<double>(r.value), r.column, r.column + 5, of().c_str(),
                   high ? (factor == 10 ? "about ten times" : "about a hundred times")
                        : (factor == 10 ? "about a tenth of" : "about a hundredth of"),
                   static_cast<double>(lo), static_cast<double>(hi));
@@ -73,37 +74,36 @@ class RateTables {
   void production(const Record& rec, long line) {
     const int p = rec.i(1), k = rec.i(2), a = rec.i(3);
     if (p < 1 || p > 12 || p == 9 || k < 0 || k > 1 || a < 0 || a > 3) return;  // airport, hotel/motel and the like
-    for (int v = 0; v < 5; ++v) p_[p][k][a][v] = {rec.f(4 + static_cast<size_t>(v)), line, 21 + 6 * v, ""};
+    for (int v = 0; v < 5; ++v) p_[p][k][a][v] = {rec.f(4 + static_cast<size_t>(v)), line, 21 + 6 * v};
   }
   void attraction(char type, const Record& rec, long line) {
     const int p = rec.i(1), at = rec.i(2);
     if (p < 1 || p > 12 || at < 0 || at > 5) return;
-    for (int v = 0; v < 7; ++v) (type == 'A' ? a_ : o_)[p][v][at] = {rec.f(3 + static_cast<size_t>(v)), line, 12 + 6 * v, ""};
+    for (int v = 0; v < 7; ++v) (type == 'A' ? a_ : o_)[p][v][at] = {rec.f(3 + static_cast<size_t>(v)), line, 12 + 6 * v};
   }
   void check(Findings& out, const std::string& name) const {
     for (int p = 1; p <= 12; ++p)
       for (int k = 0; k < 2; ++k)
         for (int a = 0; a < 4; ++a)
           for (int v = 0; v < 5; ++v) {
-            Rate r = p_[p][k][a][v];
-            std::vector<float> beside;
-            if (v > 0) beside.push_back(p_[p][k][a][v - 1].value);
-            if (v < 4) beside.push_back(p_[p][k][a][v + 1].value);
-            if (a > 0) beside.push_back(p_[p][k][a - 1][v].value);
-            if (a < 3) beside.push_back(p_[p][k][a + 1][v].value);
-            r.of = "purpose " + std::to_string(p) + ", children class " + std::to_string(k) + ", autos " + std::to_string(a);
-            check_point(out, name, r, beside);
+            const auto& t = p_[p][k];
+            auto rate = [&t](int autos, int col) {
+              return autos >= 0 && autos < 4 && col >= 0 && col < 5 ? t[autos][col].value : 0.0f;
+            };
+            check_point(out, name, t[a][v], {rate(a, v - 1), rate(a, v + 1), rate(a - 1, v), rate(a + 1, v)},
+                        [&] {
+                          return "purpose " + std::to_string(p) + ", children class " + std::to_string(k) + ", autos " +
+                                 std::to_string(a);
+                        });
           }
     for (const auto* table : {&a_, &o_})
       for (int p = 1; p <= 12; ++p)
         for (int v = 0; v < 7; ++v)
           for (int at = 0; at <= 5; ++at) {
-            Rate r = (*table)[p][v][at];
-            std::vector<float> beside;
-            if (at > 0) beside.push_back((*table)[p][v][at - 1].value);
-            if (at < 5) beside.push_back((*table)[p][v][at + 1].value);
-            r.of = "purpose " + std::to_string(p) + ", area type " + std::to_string(at);
-            check_point(out, name, r, beside);
+            const auto& t = (*table)[p][v];
+            auto rate = [&t](int type) { return type >= 0 && type <= 5 ? t[type].value : 0.0f; };
+            check_point(out, name, t[at], {rate(at - 1), rate(at + 1)},
+                        [&] { return "purpose " + std::to_string(p) + ", area type " + std::to_string(at); });
           }
   }
 

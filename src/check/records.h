@@ -120,7 +120,9 @@ class FileShape {
     Where where;
     std::string line;
   };
-  std::vector<Suspect> suspects_;  // lines with a digit beside a field in a column no field reads
+  // Lines with a digit in a column no field reads, or a blank after a character inside a number:
+  // the lines that a shifted reading may fit better, judged once the profile is complete.
+  std::vector<Suspect> suspects_;
 };
 
 // "column 7" or "columns 7-12" (1-based).

@@ -4,7 +4,7 @@
 // the region can produce, that factor is negative, and so is a zone's production.
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 #include <string>
 
 #include "check/inputs.h"
@@ -18,50 +18,62 @@ const char* const kPurpose[3] = {"", "NHBW", "NHBO"};
 
 void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, const std::vector<Generator>& generators,
                             const RateRecords& rates) {
+  const size_t zones = static_cast<size_t>(std::clamp(c.alt.ZONESI, 0, MAXZONES)) + 1;
+  // The most a zone can produce of purpose p from its own households and hotels: every household
+  // at the largest rate of its class, every hotel unit at all the hotel rates together.
+  auto own = [&](const ZoneData& d, int p) {
+    return d.hh[0] * static_cast<double>(rates.most[p][0]) + d.hh[1] * static_cast<double>(rates.most[p][1]) +
+           std::max(d.hotel, 0) * static_cast<double>(rates.hotel[p]);
+  };
+  auto own_of_zone = [&](int zone, int p) {
+    const size_t at = static_cast<size_t>(zone) - 1;
+    return at < z.households.size() && z.households[at].zone == zone ? own(z.households[at], p) : 0.0;
+  };
   for (int p = 7; p <= 8; ++p) {
+    if (std::none_of(generators.begin(), generators.end(), [p](const Generator& g) {
+          return (g.end == 'A' || g.end == 'a') && g.percent[p] > 0;
+        }))
+      continue;
     // The generators' attractions of the purpose, zone by zone in slot order as the run applies
-    // them; and what production generators add, or set in place of a zone's own productions.
-    std::map<int, double> attracted;
-    // By zone: the most it can produce of the purpose, from its own households and hotels (every
-    // household at the largest rate of its class, every hotel unit at all the hotel rates
-    // together), then as its production generators change it in slot order.
-    std::map<int, double> produced;
-    std::map<int, bool> generated;  // by zone: a production generator of the purpose stands there
-    for (const ZoneData& d : z.households)
-      produced[d.zone] = d.hh[0] * static_cast<double>(rates.most[p][0]) + d.hh[1] * static_cast<double>(rates.most[p][1]) +
-                         std::max(d.hotel, 0) * static_cast<double>(rates.hotel[p]);
+    // them; and the most each host zone produces as its production generators change it.
+    std::vector<double> attracted(zones, 0), made(zones, -1);
+    std::vector<char> generated(zones, 0);  // a production generator of the purpose stands there
     long line = 0;
-    double largest = 0;
+    double largest = 0, most = 0, attractions = 0;
     for (const Generator& g : generators) {
-      if (g.zone < 1 || g.zone > c.alt.ZONESI) continue;
+      if (g.zone < 1 || static_cast<size_t>(g.zone) >= zones) continue;
+      const size_t at = static_cast<size_t>(g.zone);
       const double st = g.percent[p] * (static_cast<double>(static_cast<float>(g.trips) * 0.01f));
       const bool replace = g.treatment == 'T' || g.treatment == 't';
-      double& a = attracted[g.zone];
-      double& made = produced[g.zone];
+      if (made[at] < 0) made[at] = own_of_zone(g.zone, p);
       if (g.end == 'A' || g.end == 'a') {
-        if (g.treatment == '+') a += st;
-        else if (g.treatment == '-') a -= st;
-        else if (replace && st != 0) a = st;
+        if (g.treatment == '+') attracted[at] += st;
+        else if (g.treatment == '-') attracted[at] -= st;
+        else if (replace && st != 0) attracted[at] = st;
         if (st > largest) {
           largest = st;
           line = g.line;
         }
       } else if (g.end == 'P' || g.end == 'p') {
-        if (st != 0) generated[g.zone] = true;
-        if (g.treatment == '+') made += st;
-        else if (replace && st != 0) made = st;
+        if (st != 0) generated[at] = 1;
+        if (g.treatment == '+') made[at] += st;
+        else if (replace && st != 0) made[at] = st;
       }
     }
-    double attractions = 0, most = 0;
-    for (const auto& [zone, a] : attracted) attractions += a;
-    for (const auto& [zone, m] : produced) most += m;
+    for (const ZoneData& d : z.households) {
+      const size_t at = static_cast<size_t>(d.zone);
+      // A host zone as its generators left it (its record where own_of_zone took it), any other as it is.
+      const bool host = at >= 1 && at < zones && made[at] >= 0 && at - 1 < z.households.size() && &z.households[at - 1] == &d;
+      most += host ? made[at] : own(d, p);
+    }
+    for (double a : attracted) attractions += a;
     if (attractions <= 0) continue;
     if (attractions <= most) continue;
     // The zones whose productions of the purpose then come out negative: those with origins (jobs)
     // and no production generator of the purpose to make up for it.
     int first = 0;
     for (const Zonal::Jobs& j : z.jobs)
-      if (j.total > 0 && j.zone >= 1 && !generated.count(j.zone)) {
+      if (j.total > 0 && j.zone >= 1 && (static_cast<size_t>(j.zone) >= zones || !generated[static_cast<size_t>(j.zone)])) {
         first = j.zone;
         break;
       }

@@ -164,18 +164,26 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
     const int k = f % 2;
     return f < 2 ? d.hh[k] : f < 4 ? d.vehicles[k] : f < 6 ? d.workers[k] : d.persons[k];
   };
-  // The region's median of each measure per household (vehicles, workers, persons) by class.
+  // The region's median of each measure per household (vehicles, workers, persons) by class,
+  // made when a zone first needs them.
   double mid[3][2];
-  for (int m = 0; m < 3; ++m)
-    for (int k = 0; k < 2; ++k) {
-      std::vector<double> v;
-      for (const ZoneData& d : z.households)
-        if (d.hh[k] > 0) v.push_back(static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k]);
-      mid[m][k] = median(v);
-    }
+  bool made = false;
+  auto medians = [&] {
+    if (made) return;
+    made = true;
+    std::vector<double> v;
+    for (int m = 0; m < 3; ++m)
+      for (int k = 0; k < 2; ++k) {
+        v.clear();
+        for (const ZoneData& d : z.households)
+          if (d.hh[k] > 0) v.push_back(static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k]);
+        mid[m][k] = median(v);
+      }
+  };
   // Whether the zone's measures per household of class k are out of line with the region's.
   auto out_of_line = [&](const ZoneData& d, int k) {
     if (d.hh[k] <= 0) return true;
+    medians();
     for (int m = 0; m < 3; ++m) {
       const double r = static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k];
       if (mid[m][k] > 0 && (r > kOutlierTimes * mid[m][k] || r * kOutlierTimes < mid[m][k])) return true;
