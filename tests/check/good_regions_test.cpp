@@ -42,6 +42,13 @@ TEST(GoodRegions, NoWarningOnRegionsOfTheKindsAgenciesKeepAndStrictEndsWithZero)
       const RunResult run = run_program(dir, {"--strict", "RUN.CTL"});
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
+      // The same run without the checker.
+      TempDir plain;
+      make_region(plain, zones, seed, kind);
+      const RunResult without = run_program(plain, {"--no-check", "RUN.CTL"});
+      EXPECT_EQ(without.status, run.status);
+      EXPECT_EQ(without.out, run.out);
+      for (const char* name : {"PRODS.XY", "ATTRS.XY", "A1DECK.XY", "PBSCH.XY"}) EXPECT_EQ(plain.get(name), dir.get(name)) << name;
     }
 }
 

@@ -3,6 +3,8 @@
 // predicts the one the run makes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,80 @@ TEST(InputChecker, EveryPredictedStopIsWhatTheRunDoes) {
   }
 }
 
+
+// The trip ends of alternative XY 35A of a run with --export in `r`: by zone, by column name.
+std::map<int, std::map<std::string, std::string>> trip_ends(const Region& r) {
+  const RunResult run = run_program(r.dir, {"--no-check", "--export", "out", "RUN.CTL"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = lf_lines(r.dir.get("out/XY_35A_trip_ends.csv"));
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> c;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) c.push_back(cell);
+    return c;
+  };
+  std::map<int, std::map<std::string, std::string>> rows;
+  if (lines.empty()) return rows;
+  const std::vector<std::string> names = cells(lines[0]);
+  for (size_t n = 1; n < lines.size(); ++n) {
+    const std::vector<std::string> c = cells(lines[n]);
+    for (size_t k = 0; k < c.size() && k < names.size(); ++k) rows[std::stoi(c[0])][names[k]] = c[k];
+  }
+  return rows;
+}
+
+// What a finding says the run does with a slip that does not stop it, against the run's own
+// trip ends.
+TEST(InputChecker, WhatAFindingSaysTheRunDoesIsWhatItDoes) {
+  Region good;
+  const auto before = trip_ends(good);
+  auto total = [](const std::map<int, std::map<std::string, std::string>>& rows, const std::string& column) {
+    long sum = 0;
+    for (const auto& [zone, row] : rows)
+      if (row.at("kind") == "internal") sum += std::stol(row.at(column));
+    return sum;
+  };
+  {
+    SCOPED_TRACE("an attraction record deleted: the 15 zones of area type 2 get no HBW attractions");
+    Region r;
+    r.edit("GRATEBXY.SYN", [](std::vector<std::string>& l) { l.erase(l.begin() + 110); });
+    int zones = 0;
+    for (const auto& [zone, row] : trip_ends(r))
+      if (row.at("area_type") == "2") {
+        ++zones;
+        EXPECT_EQ(row.at("hbw_attractions"), "0") << zone;
+      }
+    EXPECT_EQ(zones, 15);
+  }
+  {
+    SCOPED_TRACE("the internal zone count typed a column to the right: the run models 3 internal zones");
+    Region r;
+    set_line("RUN.CTL", 3, "   36")(r);
+    int internal = 0;
+    for (const auto& [zone, row] : trip_ends(r)) internal += row.at("kind") == "internal";
+    EXPECT_EQ(internal, 3);
+  }
+  {
+    SCOPED_TRACE("a generator's percentages adding to 200: its zone's HBSR productions grow by its 4000 trips");
+    Region r;
+    change_line("ZDATA3B.35A", 3, [](std::string& l) { l.replace(22, 3, "130"); })(r);
+    const auto after = trip_ends(r);
+    EXPECT_EQ(std::stol(after.at(3).at("hbsr_productions")) - std::stol(before.at(3).at("hbsr_productions")), 4000);
+  }
+  {
+    SCOPED_TRACE("a rate with its point one place to the right: the region's HBW productions grow by more than a tenth");
+    Region r;
+    change_line("GRATEBXY.SYN", 5, [](std::string& l) { l.replace(26, 6, " 12.20"); })(r);
+    EXPECT_GT(total(trip_ends(r), "hbw_productions"), total(before, "hbw_productions") * 11 / 10);
+  }
+  {
+    SCOPED_TRACE("a line deleted in the area-type file: zone 8 takes area type 5");
+    Region r;
+    r.edit("ATXY_35.DAT", [](std::vector<std::string>& l) { l.erase(l.begin() + 8); });
+    EXPECT_EQ(trip_ends(r).at(8).at("area_type"), "5");
+    EXPECT_NE(before.at(8).at("area_type"), "5");
+  }
+}
 
 }  // namespace
 }  // namespace mirab65::check_test
