@@ -298,10 +298,15 @@ void RecordColumns::check_fields(Findings& out, const Where& where, std::string_
     break;
   }
 
+  if (may_run) check_runs(out, where, line, nullptr);
+}
+
+void RecordColumns::check_runs(Findings& out, const Where& where, std::string_view line, const std::vector<char>* full) const {
   // Integer fields that run into each other: both full of digits, so nothing tells where one
   // number ends and the next begins.
-  if (!may_run) return;
-  for (const auto& [i, j] : adjacent_) {
+  for (size_t pair = 0; pair < adjacent_.size(); ++pair) {
+    if (full && (*full)[pair]) continue;  // the file's lines fill the first field full width
+    const auto [i, j] = adjacent_[pair];
     const Field& a = fields_[i];
     const Field& b = fields_[j];
     if (static_cast<size_t>(b.first + b.width) > line.size() || !digit(line[static_cast<size_t>(b.first)]) ||

@@ -49,6 +49,9 @@ class RecordColumns {
   // character (without one, no number has a blank inside); `may_run`: an integer field that
   // follows another begins with a digit (without one, no two run into each other).
   void check_fields(Findings& out, const Where& where, std::string_view line, bool may_split, bool may_run) const;
+  // The integer fields of the line that run into each other, but for the pairs of `adjacent_`
+  // whose `full` is 1 (none where it is null).
+  void check_runs(Findings& out, const Where& where, std::string_view line, const std::vector<char>* full) const;
   // converts() where `plain` tells whether every column of the fields of fewer than ten columns
   // holds a digit or a blank, or in a real field a point, and `points` whether a real field of
   // fewer than ten columns may hold more than one point (false: each holds at most one).
@@ -123,6 +126,11 @@ class FileShape {
   // Lines with a digit in a column no field reads, or a blank after a character inside a number:
   // the lines that a shifted reading may fit better, judged once the profile is complete.
   std::vector<Suspect> suspects_;
+  // Lines with a digit in the first column of an integer field that follows another: two numbers
+  // that may run into each other, judged once it is known whether the file's lines fill the first
+  // of them full width (a sector code of three digits before a zone number of four is the file's
+  // way, not a slip).
+  std::vector<Suspect> runs_;
 };
 
 // "column 7" or "columns 7-12" (1-based).

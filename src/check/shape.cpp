@@ -41,7 +41,8 @@ bool FileShape::take(Findings& out, const Where& where, std::string_view line, u
   }
   // The fields looked at column by column only where a blank follows a character inside one (as
   // the blanks after a line that ends inside a field do).
-  columns_.check_fields(out, where, line, *seen & kBlankAfter, *seen & kDigitFirst);
+  columns_.check_fields(out, where, line, *seen & kBlankAfter, false);
+  if (*seen & kDigitFirst) runs_.push_back({where, std::string(line.substr(0, width))});
   if (*seen & (kDigitUnread | kBlankAfter)) suspects_.push_back({where, std::string(line.substr(0, width + kMostShift + 1))});
   return true;
 }
@@ -149,6 +150,14 @@ std::pair<std::string, std::string> FileShape::beside(std::string_view line) con
 }
 
 void FileShape::finish(Findings& out) const {
+  if (!runs_.empty()) {
+    // A pair whose first field the file's lines fill full width (its first column filled on
+    // half of them or more) runs into the next on any line where that one is full too.
+    std::vector<char> full(columns_.adjacent_.size());
+    for (size_t pair = 0; pair < full.size(); ++pair)
+      full[pair] = 2 * filled(static_cast<size_t>(columns_.fields_[columns_.adjacent_[pair].first].first)) >= lines_;
+    for (const Suspect& s : runs_) columns_.check_runs(out, s.where, s.line, &full);
+  }
   if (suspects_.empty()) return;
   // The profile of each column: the log of the share of the file's lines filled there, and blank
   // (with half a line of each added, so that a file of few lines judges softly).

@@ -1,5 +1,6 @@
 // Good regions of the kinds agencies keep, made by the region generator: codes and names in the
-// columns no field reads on a share of the lines (codes full width against the field before),
+// columns no field reads on a share of the lines (codes full width against the field before, sector
+// codes of three digits against zone numbers of four),
 // zones of 5 to 10,000 households, rounded percentages. The checker warns of nothing on any of
 // them, and --strict ends their runs with 0; regions of one or two zones run through.
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(GoodRegions, NoWarningOnRegionsOfTheKindsAgenciesKeepAndStrictEndsWithZero)
                                "--rounded", "--codes 40 --wide-sizes --rounded"};
   int seed = 1;
   for (const char* kind : kinds)
-    for (int zones : {5, 60, 700}) {
+    for (int zones : {5, 60, 1200}) {
       SCOPED_TRACE(std::string(kind) + ", " + std::to_string(zones) + " zones");
       TempDir dir;
       make_region(dir, zones, ++seed, kind);

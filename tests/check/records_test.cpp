@@ -141,6 +141,8 @@ TEST(FileShape, AFileOfManyWideLinesJudgedByItsOwnLines) {
       {"two numbers that run into each other far into the line",
        [&](int n) { return n == 450 ? with(59, "123456654321") : good; }, 1,
        "T.TXT:450: columns 59-64 and 65-70 run into each other ('123456654321')"},
+      {"two numbers full width on every line: the file's way (a sector code before a zone number)",
+       [&](int n) { return with(59, n % 3 ? "123456654321" : "123456    21"); }, 0, ""},
       {"two points in one number", [&](int n) { return n == 420 ? with(71, " 1.5.0") : good; }, 1,
        "T.TXT:420: columns 71-76: ' 1.5.0'"},
       {"a character that is no number far into the line",

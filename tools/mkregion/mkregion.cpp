@@ -71,8 +71,9 @@ void write_zone_layer(const std::filesystem::path& file, int zones) {
                "  R reference zones (1-4000); writes the input files of alternative XY 35A into DIR,\n"
                "  and with --zone-layer a GeoJSON of the internal zones' polygons into FILE;\n"
                "  --codes: district codes and names in the columns no field reads on PCT% (0-100) of the\n"
-               "  lines, codes full width against the field before; --wide-sizes: zones of 5 to 10,000\n"
-               "  households; --rounded: station and generator percentages rounded, adding up to 96-104\n");
+               "  lines, codes full width against the field before, and sector codes of three digits;\n"
+               "  --wide-sizes: zones of 5 to 10,000 households; --rounded: station and generator\n"
+               "  percentages rounded, adding up to 96-104\n");
   std::exit(2);
 }
 

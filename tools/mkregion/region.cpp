@@ -208,7 +208,7 @@ void Region::employment() {
   for (int z = 1; z <= N(); ++z) {
     const Zone& zn = zones_[static_cast<size_t>(z)];
     std::string s = " ";
-    I(s, 3, 1 + 20 * (z - 1) / N());  // sector
+    I(s, 3, (o_.codes > 0 ? 100 : 0) + 1 + 20 * (z - 1) / N());  // sector; with --codes full width, against the zone
     I(s, 4, z);
     I(s, 6, zn.eind);
     I(s, 6, zn.ecom);

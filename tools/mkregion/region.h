@@ -29,7 +29,8 @@ struct Options {
   std::filesystem::path zone_layer;  // --zone-layer: a GeoJSON of the internal zones' polygons; empty: none
   // Good regions of the kinds agencies keep, each drawn from numbers of its own, so that the rest
   // of the region is the same without it:
-  int codes = 0;         // --codes PCT: district codes and zone names in skipped columns on PCT% of the lines
+  int codes = 0;         // --codes PCT: district codes and zone names in skipped columns on PCT% of the lines,
+                         // and sector codes of three digits on every line
   bool wide = false;     // --wide-sizes: zones from 5 to 10,000 households (tiny zones, a CBD, a new town)
   bool rounded = false;  // --rounded: station and generator percentages rounded, adding up to 96-104
 };
