@@ -18,7 +18,7 @@ const std::vector<KindLevel>& kinds() {
       {"count", false}, {"order", false}, {"duplicate", false}, {"range", false}, {"zone", false},
       {"deck-zone", false}, {"missing-station", false}, {"missing-records", false}, {"gap", true},
       // Values
-      {"plausibility", false}, {"outlier", false}, {"large", true}, {"shares", false}, {"percentages", false},
+      {"plausibility", false}, {"outlier", false}, {"ratio", true}, {"large", true}, {"shares", false}, {"percentages", false},
       {"rate-point", false}, {"missing-rate", false}, {"generator-totals", false}, {"no-rates", false}, {"no-school", false},
       {"reference", false}, {"reference-missing", false}, {"reference-note", true}, {"seed", false},
   };

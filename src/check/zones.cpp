@@ -127,7 +127,8 @@ void check_classes(Findings& out, const AltContext& c, const Zonal& z) {
   }
 }
 
-// Averages far from the region's other zones.
+// Averages far from the region's other zones: unusual for the region, which a zone of its own kind
+// (a university, a retirement village) may be (a note; values no zone can hold are warnings).
 void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
   const std::string households = file_name(c.files.FZDATA1B);
   for (int m = 0; m < 3; ++m) {
@@ -143,9 +144,10 @@ void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
       if (d.hh[0] + d.hh[1] <= 0) continue;
       const double v = average(d);
       if (v > kOutlierTimes * mid && v > mid + kOutlierAbove[m])
-        out.add(households, d.line, "outlier",
+        out.add(households, d.line, "ratio",
                 "zone " + std::to_string(d.zone) + ": " + number(v) + " " + kMeasure[m] +
-                    " per household, far above the region's " + number(mid) + " (the median of its zones): check the record");
+                    " per household, far above the region's " + number(mid) + " (the median of its zones): check the record, if it "
+                    "is not a zone of its own kind");
     }
   }
 }

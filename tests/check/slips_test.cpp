@@ -31,8 +31,8 @@ const std::vector<Slip>& slips() {
        {"aown_XY.csv:11: a blank line: the run takes it as the record of internal zone 11"}},
       {"one extra digit in a household record", change_line("ZDATA1B.35A", 5, [](std::string& l) { l.insert(20, "1"); }),
        {"ZDATA1B.35A:5: columns 19-24 of the household record hold '  1 35', one number with a blank inside, which the "
-        "run reads as 135",
-        "ZDATA1B.35A:5: zone 5: 8.2 persons per household, far above the region's"}},
+        "run reads as 135"},
+       {"ZDATA1B.35A:5: zone 5: 8.2 persons per household, far above the region's"}},
       {"employment line shifted by one column after its zone number",
        change_line("ZDATA2XY.TEM", 7, [](std::string& l) { l.insert(8, " "); }),
        {"ZDATA2XY.TEM:7: columns 15-20 of the employment record hold",
