@@ -32,11 +32,11 @@ inline const char* kind_text(Layout::Kind k) {
 }
 
 // The line taken into a file's shape, in one pass over `blocks` blocks of kBlock columns: 1 added
-// to `counts` where a column is not blank, and the bits of `kinds` (see RecordColumns) whose
+// to `counts` where a column is not blank and to `digits` where it holds a digit, and the bits of `kinds` (see RecordColumns) whose
 // columns hold what the bit looks for, over all columns. `p[-1]` is a blank before the line. Whole
 // blocks of a width known here, so that the compiler takes a block at a time with no column left
 // over.
 unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict kinds,
-                       unsigned char* __restrict counts, size_t blocks);
+                       unsigned char* __restrict counts, unsigned char* __restrict digits, size_t blocks);
 
 }  // namespace mirab65::check::columns

@@ -58,7 +58,7 @@ MIRAB65_AVX2_CLONES
 // blocks of a width known here, so that the compiler takes a block at a time with no column left
 // over.
 unsigned columns::shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict kinds,
-                       unsigned char* __restrict counts, size_t blocks) {
+                                unsigned char* __restrict counts, unsigned char* __restrict digits, size_t blocks) {
   unsigned char seen[kBlock] = {};
   for (size_t b = 0; b < blocks * kBlock; b += kBlock)
     for (size_t i = 0; i < kBlock; ++i) {
@@ -71,6 +71,7 @@ unsigned columns::shape_columns(const unsigned char* __restrict p, const unsigne
       const unsigned char before = static_cast<unsigned char>(-(p[static_cast<std::ptrdiff_t>(c) - 1] != ' '));
       const unsigned char odd = static_cast<unsigned char>(~digit & filled);
       counts[c] = static_cast<unsigned char>(counts[c] + (filled & 1));
+      digits[c] = static_cast<unsigned char>(digits[c] + (digit & 1));
       const unsigned char found = static_cast<unsigned char>(
           (~filled & before & kBlankAfter) | (digit & (kDigitUnread | kDigitFirst)) | (odd & kOddInteger) |
           (odd & ~point & kOddReal) | (point & kPointElsewhere));
@@ -301,25 +302,35 @@ void RecordColumns::check_fields(Findings& out, const Where& where, std::string_
   if (may_run) check_runs(out, where, line, nullptr);
 }
 
+bool RecordColumns::run_together(std::string_view line, size_t pair) const {
+  const Field& a = fields_[adjacent_[pair].first];
+  const Field& b = fields_[adjacent_[pair].second];
+  if (static_cast<size_t>(b.first + b.width) > line.size() || !digit(line[static_cast<size_t>(b.first)]) ||
+      !digit(line[static_cast<size_t>(a.first)]))
+    return false;
+  const std::string_view both = line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width + b.width));
+  return std::all_of(both.begin(), both.end(), digit);
+}
+
+bool RecordColumns::any_run_together(std::string_view line) const {
+  for (size_t pair = 0; pair < adjacent_.size(); ++pair)
+    if (run_together(line, pair)) return true;
+  return false;
+}
+
 void RecordColumns::check_runs(Findings& out, const Where& where, std::string_view line, const std::vector<char>* full) const {
   // Integer fields that run into each other: both full of digits, so nothing tells where one
   // number ends and the next begins.
   for (size_t pair = 0; pair < adjacent_.size(); ++pair) {
-    if (full && (*full)[pair]) continue;  // the file's lines fill the first field full width
-    const auto [i, j] = adjacent_[pair];
-    const Field& a = fields_[i];
-    const Field& b = fields_[j];
-    if (static_cast<size_t>(b.first + b.width) > line.size() || !digit(line[static_cast<size_t>(b.first)]) ||
-        !digit(line[static_cast<size_t>(a.first)]))
-      continue;
-    const std::string_view ta = line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width));
-    const std::string_view tb = line.substr(static_cast<size_t>(b.first), static_cast<size_t>(b.width));
-    if (!std::all_of(ta.begin(), ta.end(), digit) || !std::all_of(tb.begin(), tb.end(), digit)) continue;
+    if ((full && (*full)[pair]) || !run_together(line, pair)) continue;  // (full: the file's lines fill the first full width)
+    const Field& a = fields_[adjacent_[pair].first];
+    const Field& b = fields_[adjacent_[pair].second];
+    const std::string ta(line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width)));
+    const std::string tb(line.substr(static_cast<size_t>(b.first), static_cast<size_t>(b.width)));
     out.add(where.file, where.line, "run-together",
             "columns " + std::to_string(a.first + 1) + "-" + std::to_string(a.first + a.width) + " and " +
-                std::to_string(b.first + 1) + "-" + std::to_string(b.first + b.width) + " run into each other ('" +
-                std::string(ta) + std::string(tb) + "'): they are read as " + std::string(ta) + " and " + std::string(tb) +
-                "; check that no digit is missing or extra");
+                std::to_string(b.first + 1) + "-" + std::to_string(b.first + b.width) + " run into each other ('" + ta +
+                tb + "'): they are read as " + ta + " and " + tb + "; check that no digit is missing or extra");
     break;
   }
 }

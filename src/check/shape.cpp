@@ -19,6 +19,8 @@ FileShape::FileShape(const RecordColumns& columns)
     : columns_(columns),
       filled_(columns.kinds_.size(), 0),
       recent_(columns.kinds_.size(), 0),
+      digits_(columns.kinds_.size(), 0),
+      recent_digits_(columns.kinds_.size(), 0),
       text_(columns.kinds_.size() + 1, ' ') {}
 
 bool FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
@@ -33,16 +35,21 @@ bool FileShape::take(Findings& out, const Where& where, std::string_view line, u
   const size_t m = std::min(line.size(), width + 1);
   if (m > 0) std::memcpy(text_.data() + 1, line.data(), m);
   std::memset(text_.data() + 1 + m, ' ', text_.size() - 1 - m);
-  *seen = shape_columns(text_.data() + 1, columns_.kinds_.data(), recent_.data(), recent_.size() / kBlock);
+  *seen = shape_columns(text_.data() + 1, columns_.kinds_.data(), recent_.data(), recent_digits_.data(),
+                        recent_.size() / kBlock);
   if (++pending_ == 255) {
-    for (size_t c = 0; c < recent_.size(); ++c) filled_[c] += recent_[c];
+    for (size_t c = 0; c < recent_.size(); ++c) {
+      filled_[c] += recent_[c];
+      digits_[c] += recent_digits_[c];
+    }
     std::fill(recent_.begin(), recent_.end(), 0);
+    std::fill(recent_digits_.begin(), recent_digits_.end(), 0);
     pending_ = 0;
   }
   // The fields looked at column by column only where a blank follows a character inside one (as
   // the blanks after a line that ends inside a field do).
   columns_.check_fields(out, where, line, *seen & kBlankAfter, false);
-  if (*seen & kDigitFirst) runs_.push_back({where, std::string(line.substr(0, width))});
+  if ((*seen & kDigitFirst) && columns_.any_run_together(line)) runs_.push_back({where, std::string(line.substr(0, width))});
   if (*seen & (kDigitUnread | kBlankAfter)) suspects_.push_back({where, std::string(line.substr(0, width + kMostShift + 1))});
   return true;
 }
@@ -67,20 +74,22 @@ const double kLineBetter = std::log(200.0);
 
 std::string shift_text(int k) { return std::to_string(k) + (k == 1 ? " column" : " columns"); }
 
+// The class of a character in a column's profile: 0 a blank, 1 a digit, 2 any other.
+size_t char_class(char c) { return c == ' ' ? 0 : digit(c) ? 1 : 2; }
+
 }  // namespace
 
-std::string FileShape::shifted(std::string_view line, const std::vector<double>& if_filled,
-                               const std::vector<double>& if_blank) const {
+std::string FileShape::shifted(std::string_view line, const Profile& profile) const {
   // The line read as if its characters from some field on stood k columns from where they do:
   // column c read from column c + k. Each field's fit to the file's profile of its columns (the
-  // log of the share of the file's lines that are filled, or blank, there), against its fit as it
-  // stands.
+  // log of the share of the file's lines that hold a blank, a digit or another character there),
+  // against its fit as it stands.
   const auto& fields = columns_.fields_;
   auto at = [&](long c) { return c >= 0 && static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : ' '; };
   auto fit = [&](const RecordColumns::Field& f, int k) {
     double sum = 0;
     for (int c = f.first; c < f.first + f.width; ++c)
-      sum += at(c + k) != ' ' ? if_filled[static_cast<size_t>(c)] : if_blank[static_cast<size_t>(c)];
+      sum += profile[static_cast<size_t>(c)][char_class(at(c + k))];
     return sum;
   };
   std::vector<double> as_is(fields.size());
@@ -159,17 +168,17 @@ void FileShape::finish(Findings& out) const {
     for (const Suspect& s : runs_) columns_.check_runs(out, s.where, s.line, &full);
   }
   if (suspects_.empty()) return;
-  // The profile of each column: the log of the share of the file's lines filled there, and blank
-  // (with half a line of each added, so that a file of few lines judges softly).
+  // The profile of each column: the log of the share of the file's lines that hold a blank, a
+  // digit or another character there (with half a line of each added, so that a file of few lines
+  // judges softly).
   const size_t width = columns_.width();
-  std::vector<double> if_filled(width), if_blank(width);
+  Profile profile(width);
   for (size_t c = 0; c < width; ++c) {
-    const double n = static_cast<double>(lines_) + 1, f = static_cast<double>(filled(c)) + 0.5;
-    if_filled[c] = std::log(f / n);
-    if_blank[c] = std::log((n - f) / n);
+    const double n = static_cast<double>(lines_) + 1.5, f = static_cast<double>(filled(c)), d = static_cast<double>(digits(c));
+    profile[c] = {std::log((static_cast<double>(lines_) - f + 0.5) / n), std::log((d + 0.5) / n), std::log((f - d + 0.5) / n)};
   }
   for (const Suspect& s : suspects_) {
-    const std::string words = shifted(s.line, if_filled, if_blank);
+    const std::string words = shifted(s.line, profile);
     if (!words.empty()) {
       out.add(s.where.file, s.where.line, "shifted", words);
       continue;
