@@ -128,7 +128,8 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
     columns.check(out, in.where(), line);
     if (!columns.converts(out, in.where(), line)) return alternatives;  // the run stops there
     if (k >= 2 && k <= 4)
-      check_count_columns(out, in.where(), line, k == 4 ? "first combined zone number" : k == 2 ? "count of internal zones" : "count of all zones");
+      check_count_columns(out, in.where(), line,
+                          k == 4 ? "first combined zone number" : k == 2 ? "count of internal zones" : "count of all zones");
     if (group.size() < 7) continue;
 
     Alternative alt;
@@ -146,8 +147,8 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
       if (separator != "  " && separator != "99") {
         out.add(name, group[6].first.line, "control",
                 "the separator is '" + printable(separator) + "', neither blank nor \"99\": the run will stop with "
-                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs (exit status 1); write two blanks "
-                "between alternatives and \"99\" in columns 1-2 after the last");
+                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT +
+                " runs (exit status 1); write two blanks between alternatives and \"99\" in columns 1-2 after the last");
         return alternatives;
       }
       if (alt.YRALT == "   ") {

@@ -115,7 +115,8 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               (zone == previous + 2 ? "zone " + std::to_string(previous + 1) + " is"
                                     : "zones " + std::to_string(previous + 1) + "-" + std::to_string(zone - 1) + " are") +
                   " not listed between zone " + std::to_string(previous) + " (line " + std::to_string(previous_line) +
-                  ") and zone " + std::to_string(zone) + ": " + (zone == previous + 2 ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
+                  ") and zone " + std::to_string(zone) + ": " +
+                  (zone == previous + 2 ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
                   " the terminal code of the alternative before (0 in the first), as zones the file leaves "
                   "out do; a deleted line?");
     previous = zone;
