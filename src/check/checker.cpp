@@ -222,6 +222,24 @@ void check_marks(Findings& out, const AltContext& c) {
              "so it no longer starts with 4 and the station record is passed over");
 }
 
+// An alternative checked, and what its zonal files hold.
+struct Checked {
+  AltContext context;
+  Zonal zonal;
+};
+
+// The counts of each alternative's zones, against the region's other zones and against the same
+// zones in the area's other alternatives.
+void check_all_counts(Findings& out, const std::vector<Checked>& checked) {
+  for (const Checked& a : checked) {
+    std::vector<OtherHouseholds> others;
+    for (const Checked& b : checked)
+      if (&b != &a && b.context.alt.AREA == a.context.alt.AREA) others.push_back({b.context.label(), &b.zonal.households});
+    out.set_alternative(a.context.alt.AREA + "_" + a.context.alt.YRALT);
+    guarded(out, [&] { check_counts(out, a.context, a.zonal, others); });
+  }
+}
+
 }  // namespace
 
 bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
@@ -282,6 +300,8 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
                   }).share();
   }
 
+  std::vector<Checked> checked;
+  checked.reserve(alternatives.size());
   for (size_t a = 0; a < alternatives.size(); ++a) {
     const Alternative& alt = alternatives[a];
     AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0, control,
@@ -312,7 +332,9 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
     }
     check_zones(out, c, z, *references, rated);
     check_generator_totals(out, c, z, generators, rated);
+    checked.push_back({c, std::move(z)});
   }
+  check_all_counts(out, checked);
   out.set_alternative("");
   return out.report();
 }

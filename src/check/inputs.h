@@ -131,6 +131,19 @@ void check_auto_ownership(Findings& out, const AltContext& c);
 void check_school(Findings& out, const AltContext& c);
 void check_stations(Findings& out, const AltContext& c, Zonal& z);
 
+// The median of the values (0 for none).
+double median_of(std::vector<double> values);
+
+// The households of another alternative of the same area, for the checks that compare them.
+struct OtherHouseholds {
+  std::string label;
+  const std::vector<ZoneData>* zones;
+};
+// Across the zonal files: counts far above those of the region's other zones, a warning where the
+// zone's other fields do not follow them (against the region, and against the same zone in
+// `others`), a note where they do.
+void check_counts(Findings& out, const AltContext& c, const Zonal& z, const std::vector<OtherHouseholds>& others);
+
 // Across files: generators' attractions of the non-home-based purposes beyond what the region
 // can produce, which turn their balance factor negative.
 void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, const std::vector<Generator>& generators,

@@ -23,8 +23,6 @@ constexpr double kMaxVehicles = 6.0;
 constexpr double kOutlierTimes = 3.0;
 constexpr double kOutlierAbove[3] = {3.0, 2.0, 3.0};  // persons, workers, vehicles
 constexpr size_t kOutlierZones = 10;
-// A count of a zone more than this many times what nine zones in ten of the region hold at most.
-constexpr double kFarTimes = 5.0;
 
 const char* const kMeasure[3] = {"persons", "workers", "vehicles"};
 
@@ -34,7 +32,9 @@ std::string number(double v) {
   return buf;
 }
 
-double median(std::vector<double> v) {
+}  // namespace
+
+double median_of(std::vector<double> v) {
   if (v.empty()) return 0;
   const size_t n = v.size();
   std::nth_element(v.begin(), v.begin() + static_cast<long>(n / 2), v.end());
@@ -42,6 +42,8 @@ double median(std::vector<double> v) {
   if (n % 2) return upper;
   return (*std::max_element(v.begin(), v.begin() + static_cast<long>(n / 2)) + upper) / 2;
 }
+
+namespace {
 
 long long measure(const ZoneData& d, int m, int k) {
   return m == 0 ? d.persons[k] : m == 1 ? d.workers[k] : d.vehicles[k];
@@ -139,7 +141,7 @@ void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
     for (const ZoneData& d : z.households)
       if (d.hh[0] + d.hh[1] > 0) values.push_back(average(d));
     if (values.size() < kOutlierZones) continue;
-    const double mid = median(values);
+    const double mid = median_of(values);
     for (const ZoneData& d : z.households) {
       if (d.hh[0] + d.hh[1] <= 0) continue;
       const double v = average(d);
@@ -148,71 +150,6 @@ void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
                 "zone " + std::to_string(d.zone) + ": " + number(v) + " " + kMeasure[m] +
                     " per household, far above the region's " + number(mid) + " (the median of its zones): check the record, if it "
                     "is not a zone of its own kind");
-    }
-  }
-}
-
-// Counts far above those of the region's other zones, field by field: a warning where the zone's
-// own other fields do not follow (a digit typed twice, or a 0 too many: 1299 typed 12990, changes
-// one field, and the zone's ratios with it), a note where they do (a CBD, a university, a new
-// town: a large zone whose every ratio is ordinary).
-void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
-  const std::string households = file_name(c.files.FZDATA1B);
-  const char* const kField[8] = {"households without children", "households with children",
-                                 "vehicles of households without children", "vehicles of households with children",
-                                 "workers of households without children", "workers of households with children",
-                                 "persons of households without children", "persons of households with children"};
-  auto field = [](const ZoneData& d, int f) {
-    const int k = f % 2;
-    return f < 2 ? d.hh[k] : f < 4 ? d.vehicles[k] : f < 6 ? d.workers[k] : d.persons[k];
-  };
-  // The region's median of each measure per household (vehicles, workers, persons) by class,
-  // made when a zone first needs them.
-  double mid[3][2];
-  bool made = false;
-  auto medians = [&] {
-    if (made) return;
-    made = true;
-    std::vector<double> v;
-    for (int m = 0; m < 3; ++m)
-      for (int k = 0; k < 2; ++k) {
-        v.clear();
-        for (const ZoneData& d : z.households)
-          if (d.hh[k] > 0) v.push_back(static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k]);
-        mid[m][k] = median(v);
-      }
-  };
-  // Whether the zone's measures per household of class k are out of line with the region's.
-  auto out_of_line = [&](const ZoneData& d, int k) {
-    if (d.hh[k] <= 0) return true;
-    medians();
-    for (int m = 0; m < 3; ++m) {
-      const double r = static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k];
-      if (mid[m][k] > 0 && (r > kOutlierTimes * mid[m][k] || r * kOutlierTimes < mid[m][k])) return true;
-    }
-    return false;
-  };
-  std::vector<int> values;
-  for (int f = 0; f < 8; ++f) {
-    values.clear();
-    for (const ZoneData& d : z.households)
-      if (field(d, f) > 0) values.push_back(field(d, f));
-    if (values.size() < kOutlierZones) continue;
-    // Nine zones in ten hold at most `high`.
-    const size_t at = values.size() * 9 / 10;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
-    const double high = values[at];
-    for (const ZoneData& d : z.households) {
-      if (field(d, f) <= kFarTimes * high) continue;
-      const std::string what = "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
-                               ", far above the region's other zones (nine in ten of those with any hold at most " +
-                               std::to_string(static_cast<long long>(high)) + ")";
-      if (out_of_line(d, f % 2))
-        out.add(households, d.line, "outlier",
-                what + ", and the zone's other fields do not follow it: check for a digit typed twice or a 0 too many");
-      else
-        out.add(households, d.line, "large",
-                what + "; its vehicles, workers and persons per household are ordinary: a large zone, if intended");
     }
   }
 }
@@ -321,7 +258,6 @@ void check_zones(Findings& out, const AltContext& c, const Zonal& z, const Refer
   check_unread(out, c, z);
   check_classes(out, c, z);
   check_averages(out, c, z);
-  check_counts(out, c, z);
   check_references(out, c, z, references);
   check_unrated_jobs(out, c, z, rates.rated);
   check_missing_rates(out, c, z, rates);

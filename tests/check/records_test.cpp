@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "check/check.h"
 #include "check/findings.h"
+#include "check/inputs.h"
 #include "check/records.h"
 
 namespace mirab65 {
@@ -179,6 +181,48 @@ TEST(FileShape, TwoPointsInOneNumberWhereTwoLayoutsOverlap) {
   ASSERT_EQ(f.report().total, 1);
   EXPECT_EQ(f.report().findings[0].text().rfind("mirab65: warning: T.TXT:2: columns 4-9: ' 1.23.'", 0), 0u)
       << f.report().findings[0].text();
+}
+
+// A count far above the region's other zones: a note where the zone's ratios are ordinary, a
+// warning where they are out of line with the region's or with the same zone's in another
+// alternative of the area.
+TEST(Counts, FarAboveTheRegionIsAWarningOnlyWhereTheZonesOwnFieldsDoNotFollow) {
+  const std::filesystem::path dir = ".";
+  Alternative alt;
+  alt.AREA = "XY";
+  alt.YRALT = "35A";
+  alt.ZONESI = 20;
+  const check::AltContext c{dir, alt, alternative_files("XY", "35A")};
+  auto region = [](int big_hh, int big_persons) {
+    check::Zonal z;
+    for (int zone = 1; zone <= 20; ++zone) {
+      const int hh = zone == 7 ? big_hh : 100 + zone;
+      const int persons = zone == 7 ? big_persons : 2 * hh;
+      z.households.push_back({zone, zone, {hh, 0}, {hh, 0}, {hh, 0}, {persons, 0}, 0, zone});
+    }
+    return z;
+  };
+  const check::Zonal large = region(5000, 10000), low = region(5000, 5000), odd = region(5000, 2000);
+  check::Zonal other = region(5000, 17500);  // the other alternative's zone 7: 3.5 persons a household
+  struct Case {
+    const char* what;
+    const check::Zonal& zonal;
+    std::vector<check::OtherHouseholds> others;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"a large zone, its ratios ordinary", large, {}, "large"},
+      {"its persons a household half the region's: still ordinary", low, {}, "large"},
+      {"its persons a household a fifth of the region's", odd, {}, "outlier"},
+      {"ordinary for the region, a third of its own in another alternative", low, {{"XY 40B", &other.households}}, "outlier"},
+  };
+  for (const Case& k : cases) {
+    check::Findings f;
+    check::check_counts(f, c, k.zonal, k.others);
+    const check::Report r = f.report();
+    ASSERT_FALSE(r.all.empty()) << k.what;
+    for (const check::Finding& x : r.all) EXPECT_EQ(x.kind, k.kind) << k.what << ": " << x.text();
+  }
 }
 
 // docs/messages.md lists every kind of finding with its level, as the checker gives it.
