@@ -24,8 +24,7 @@ Options (before RUNCONTROL; anything after it counts as a further argument):
                   build on each other, as in make and git)
   --check         check the inputs of every alternative and stop: every
                   finding on standard error, no file written; exit status 0
-                  when nothing was found, 1 otherwise; only warnings count
-                  (notes are worth a look, no more)
+                  when no warning was found (notes do not count), 1 otherwise
   --format FORMAT with --check: text (the default) or json, every finding on
                   standard output as one JSON document: {"findings": [{"file",
                   "line", "severity", "kind", "alternative", "message"}],
