@@ -159,8 +159,12 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
 }
 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, bool json) {
   const check::Report report = check::check_inputs(dir, args.at(0));
+  if (json) {
+    check::print_json(report, out);
+    return report.total == 0 ? 0 : 1;
+  }
   check::print(report, err, true);
   out << "mirab65: " << (report.total == 0 ? std::string("no findings") : std::to_string(report.total) +
                                                                               (report.total == 1 ? " finding" : " findings"))
