@@ -18,7 +18,7 @@ TEST(InputChecker, TheExampleRegionHasNoWarning) {
   EXPECT_EQ(c.err, "mirab65: note: ATXY_40.DAT:36: zone 36 is not listed between zone 35 (line 35) and zone 37: it takes "
                    "area type 5 and keeps the terminal code of the alternative before (0 in the first), as zones the file "
                    "leaves out do; a deleted line?\n");
-  EXPECT_EQ(c.out, "mirab65: no findings and 1 note in the inputs of RUN.CTL\n");
+  EXPECT_EQ(c.out, "mirab65: no warnings and 1 note in the inputs of RUN.CTL\n");
 }
 
 // The checker reads beside the run, but its warnings still come before anything the run writes:
@@ -132,7 +132,7 @@ TEST(InputChecker, StrictEndsACompletedRunWithWarningsWithThree) {
     if (std::string(c.what).rfind("a note only", 0) == 0) {
       const RunResult check = run_program(r.dir, {"--check", "RUN.CTL"});
       EXPECT_EQ(check.status, 0);
-      EXPECT_EQ(check.out, "mirab65: no findings and 2 notes in the inputs of RUN.CTL\n") << check.err;
+      EXPECT_EQ(check.out, "mirab65: no warnings and 2 notes in the inputs of RUN.CTL\n") << check.err;
     }
   }
 }

@@ -64,7 +64,7 @@ def main():
         check(f['line'] is None or (isinstance(f['line'], int) and f['line'] > 0), 'line %r' % f['line'])
         check(f['alternative'] in (None, 'XY_35A', 'XY_40B'), 'alternative %r' % f['alternative'])
 
-    closing = re.match(r'mirab65: (\d+) findings? and (\d+) notes? in the inputs of RUN.CTL\n', text.stdout.decode())
+    closing = re.match(r'mirab65: (\d+) warnings? and (\d+) notes? in the inputs of RUN.CTL\n', text.stdout.decode())
     check(closing is not None, 'closing line %r' % text.stdout)
     if closing:
         check(doc['warnings'] == int(closing.group(1)), 'warnings %d' % doc['warnings'])
