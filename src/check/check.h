@@ -20,9 +20,14 @@ struct Finding {
   std::string kind;  // a short key of its kind, e.g. "tab" or "blank-line"
   std::string message;
   int count = 1;  // how many it stands for: more than 1 for the line that counts those left out
-  // A note: something the run handles by design and reports itself, shown for the modeller's
-  // information; it counts for no exit status.
+  // A note: worth a look (a value unusual for the region, a gap in a list the run fills by design,
+  // something the run handles by design and reports itself); it counts for no exit status. Each
+  // kind is a warning or a note (findings.h: kinds()).
   bool note = false;
+  // The alternative whose inputs it concerns, as "XY_35A"; empty where it concerns the run as a
+  // whole, or a file that several alternatives read.
+  std::string alternative = {};
+  const char* severity() const { return note ? "note" : "warning"; }
   // The line: "mirab65: warning: FILE:LINE: message" (FILE: alone for line 0), "mirab65: note: ..."
   // for a note.
   std::string text() const;
@@ -33,6 +38,7 @@ struct Finding {
 // all.
 struct Report {
   std::vector<Finding> findings;
+  std::vector<Finding> all;  // every finding, none cut short, in the order found
   int total = 0;  // the warnings
   int notes = 0;  // the notes
   // Of the total, the warnings in the file `name`.
@@ -56,5 +62,13 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
 
 // The findings, one line each, on `err`: the warnings, and the notes where `notes` (--check).
 void print(const Report& report, std::ostream& err, bool notes);
+
+// Whether this build writes the findings as JSON (it needs nlohmann-json).
+bool json_available();
+// Every finding, none cut short, as one JSON document on `out` (--check --format json):
+// {"findings": [{"file", "line" (null for a whole file), "severity" ("warning" or "note"), "kind",
+// "alternative" ("XY_35A" or null), "message"}], "warnings": N, "notes": N}. Writes nothing
+// where the build has no JSON writer.
+void print_json(const Report& report, std::ostream& out);
 
 }  // namespace mirab65::check

@@ -40,6 +40,7 @@ void check_suite(Findings& out, const std::filesystem::path& dir) {
     out.add(name, 0, "missing", "the suite control file is missing: the run will stop at once (exit status 2)");
     return;
   }
+  check_mark(out, dir, name, MarkReading::keys, "so a key there is not seen");
   InputFile in(dir, name);
   std::string code = "   ";
   try {
@@ -62,6 +63,7 @@ std::optional<bool> check_profile(Findings& out, const std::filesystem::path& di
     out.add(name, 0, "missing", "the profile is missing: the run will stop at the first alternative (exit status 2)");
     return std::nullopt;
   }
+  check_mark(out, dir, name, MarkReading::keys, "so a key there is not seen");
   std::string scenario = "BASE    ";
   try {
     InputFile in(dir, name);
@@ -85,8 +87,25 @@ std::optional<bool> check_profile(Findings& out, const std::filesystem::path& di
   return scenario == "BASE    ";
 }
 
-// Every group of the run control file, as the driver reads them; the alternatives that will run.
-std::vector<Alternative> check_run_control(Findings& out, const std::filesystem::path& dir, const std::string& name) {
+// A count of the run control file (internal zones, all zones, the first combined zone number)
+// read from columns 1-4: characters after them are not read.
+void check_count_columns(Findings& out, const Where& where, std::string_view line, const char* what) {
+  const std::string_view after = line.size() > 4 ? trim_right(line.substr(4)) : std::string_view();
+  if (after.empty()) return;
+  std::string read;
+  for (char ch : line.substr(0, 4))
+    if (ch != ' ') read += ch;  // blanks in a number are passed over
+  if (read.empty()) read = "0";
+  out.add(where.file, where.line, "run-control",
+          std::string("the ") + what + " is read from columns 1-4 alone ('" + printable(line.substr(0, 4)) + "'), and '" +
+              printable(after) + "' follows in column 5 on: the run reads " + read +
+              "; write the count right-aligned in columns 1-4");
+}
+
+// Every group of the run control file, as the driver reads them; the alternatives that will run,
+// and the line of each one's first record in `lines`.
+std::vector<Alternative> check_run_control(Findings& out, const std::filesystem::path& dir, const std::string& name,
+                                           std::vector<long>& lines) {
   std::vector<Alternative> alternatives;
   if (!platform::file_exists(dir, name)) {
     out.add(name, 0, "missing", "the run control file is missing: the run will stop at once (exit status 2)");
@@ -108,6 +127,9 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
     const RecordColumns columns({&layouts::run_control[k]}, std::string("run control record (") + kGroup[k] + ")");
     columns.check(out, in.where(), line);
     if (!columns.converts(out, in.where(), line)) return alternatives;  // the run stops there
+    if (k >= 2 && k <= 4)
+      check_count_columns(out, in.where(), line,
+                          k == 4 ? "first combined zone number" : k == 2 ? "count of internal zones" : "count of all zones");
     if (group.size() < 7) continue;
 
     Alternative alt;
@@ -125,7 +147,8 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
       if (separator != "  " && separator != "99") {
         out.add(name, group[6].first.line, "control",
                 "the separator is '" + printable(separator) + "', neither blank nor \"99\": the run will stop with "
-                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT + " runs");
+                "\"SEPARATOR CARD EXPECTED\" before alternative " + alt.AREA + " " + alt.YRALT +
+                " runs (exit status 1); write two blanks between alternatives and \"99\" in columns 1-2 after the last");
         return alternatives;
       }
       if (alt.YRALT == "   ") {
@@ -146,6 +169,7 @@ std::vector<Alternative> check_run_control(Findings& out, const std::filesystem:
         return alternatives;
       }
       alternatives.push_back(alt);
+      lines.push_back(at.line);
       ended = separator == "99";
     } catch (const Diagnostic&) {
       return alternatives;  // the record's own check has said where and what
@@ -182,6 +206,40 @@ void guarded(Findings& out, Check check) {
   }
 }
 
+// The byte-order marks of an alternative's files.
+void check_marks(Findings& out, const AltContext& c) {
+  const std::string fields =
+      "so the fields of line 1 stand three columns to the right of where they show and are read from the wrong columns";
+  for (const std::string* name : {&c.files.FAT, &c.files.FZDATA1B, &c.files.FZDATA2, &c.files.FSTP60, &c.files.FSCHOOL})
+    check_mark(out, c.dir, file_name(*name), MarkReading::record, fields);
+  check_mark(out, c.dir, "aown_" + c.alt.AREA + ".csv", MarkReading::record, fields);
+  check_mark(out, c.dir, file_name(c.files.FZDATA3B), MarkReading::record,
+             "so the line no longer starts with C, 3 or A, and the reading of the file ends there: no special generator "
+             "or airport of the file is read");
+  check_mark(out, c.dir, file_name(c.files.FGRATEB), MarkReading::typed,
+             "so its record type is not seen and the record is passed over");
+  check_mark(out, c.dir, file_name(c.files.FZDATA4B), MarkReading::stations,
+             "so it no longer starts with 4 and the station record is passed over");
+}
+
+// An alternative checked, and what its zonal files hold.
+struct Checked {
+  AltContext context;
+  Zonal zonal;
+};
+
+// The counts of each alternative's zones, against the region's other zones and against the same
+// zones in the area's other alternatives.
+void check_all_counts(Findings& out, const std::vector<Checked>& checked) {
+  for (const Checked& a : checked) {
+    std::vector<OtherHouseholds> others;
+    for (const Checked& b : checked)
+      if (&b != &a && b.context.alt.AREA == a.context.alt.AREA) others.push_back({b.context.label(), &b.zonal.households});
+    out.set_alternative(a.context.alt.AREA + "_" + a.context.alt.YRALT);
+    guarded(out, [&] { check_counts(out, a.context, a.zonal, others); });
+  }
+}
+
 }  // namespace
 
 bool check_present(Findings& out, const AltContext& c, const std::string& name, const std::string& effect) {
@@ -207,7 +265,14 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
   Findings out;
   guarded(out, [&] { check_suite(out, dir); });
   std::vector<Alternative> alternatives;
-  guarded(out, [&] { alternatives = check_run_control(out, dir, control); });
+  std::vector<long> control_lines;
+  // A mark in the run control file makes the first alternative's area code of its bytes, and every
+  // file name of that alternative with it: the run stops there, and the alternatives' files are
+  // not the ones it would look for.
+  const bool marked = check_mark(out, dir, control, MarkReading::record,
+                                 "so the area code of the first alternative is read as the mark's first two bytes and "
+                                 "every file name of that alternative is wrong: the run will stop at it (exit status 1)");
+  if (!marked) guarded(out, [&] { alternatives = check_run_control(out, dir, control, control_lines); });
   std::optional<bool> base = true;
   if (!alternatives.empty()) guarded(out, [&] { base = check_profile(out, dir); });
 
@@ -235,18 +300,25 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
                   }).share();
   }
 
-  for (const Alternative& alt : alternatives) {
-    AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0};
+  std::vector<Checked> checked;
+  checked.reserve(alternatives.size());
+  for (size_t a = 0; a < alternatives.size(); ++a) {
+    const Alternative& alt = alternatives[a];
+    AltContext c{dir, alt, alternative_files(alt.AREA, alt.YRALT), base.value_or(true), base.has_value(), 0, control,
+                 control_lines[a]};
+    out.set_alternative(alt.AREA + "_" + alt.YRALT);
     for (const Alternative& other : alternatives)
       if (other.AREA == alt.AREA) c.area_zonesi = std::max(c.area_zonesi, other.ZONESI);
+    check_marks(out, c);
     Zonal z;
     const std::string reference = file_name(c.files.FSTP60);
     check_present(out, c, reference, "the run will stop at this alternative with \"FILE" + c.files.FSTP60 + "NOT PRESENT\"");
-    std::set<int> rated;
+    RateRecords rated;
     guarded(out, [&] { check_area_types(out, c, z); });
     guarded(out, [&] { check_households(out, c, z); });
     guarded(out, [&] { check_employment(out, c, z); });
-    guarded(out, [&] { check_generators(out, c); });
+    std::vector<Generator> generators;
+    guarded(out, [&] { generators = check_generators(out, c); });
     guarded(out, [&] { rated = check_rates(out, c); });
     guarded(out, [&] { check_auto_ownership(out, c); });
     guarded(out, [&] { check_school(out, c); });
@@ -259,7 +331,11 @@ Report check_inputs(const std::filesystem::path& dir, const std::string& control
       references = &found;
     }
     check_zones(out, c, z, *references, rated);
+    check_generator_totals(out, c, z, generators, rated);
+    checked.push_back({c, std::move(z)});
   }
+  check_all_counts(out, checked);
+  out.set_alternative("");
   return out.report();
 }
 

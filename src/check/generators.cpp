@@ -15,15 +15,46 @@ namespace mirab65::check {
 namespace {
 
 constexpr size_t kRecordWidth = 107;
+// Percentages rounded to whole numbers add up to 93-108.
+constexpr long kLeastPercent = 93, kMostPercent = 108;
 
 bool is_generator(char type) { return type == '3'; }
 bool is_comment(char type) { return type == 'C' || type == 'c'; }
 
 }  // namespace
 
-void check_generators(Findings& out, const AltContext& c) {
+void check_percentages(Findings& out, const Where& where, std::string_view record, size_t first, int width, int count,
+                       const std::string& what, const std::string& effect) {
+  int32_t values[12];
+  if (count > 12 || !read_plain_int_fields(record, first, width, count, values)) return;
+  long sum = 0;
+  for (int k = 0; k < count; ++k) sum += values[k];
+  if (sum == 0 || (sum >= kLeastPercent && sum <= kMostPercent)) return;
+  std::string said = effect;
+  if (const size_t at = said.find("{sum}"); at != std::string::npos) said.replace(at, 5, std::to_string(sum));
+  out.add(where.file, where.line, "percentages",
+          what + " add up to " + std::to_string(sum) + ", far from 100: " + said +
+              "; correct the percentage typed wrong (155 for 55?)");
+}
+
+// A generator as read, its percentages checked.
+Generator take_generator(Findings& out, const Where& where, std::string_view record, const Record& rec) {
+  Generator g{rec.i(1), rec.a(2)[0], rec.a(3)[0], rec.i(4), {}, where.line};
+  for (int k = 1; k <= 12; ++k) g.percent[k] = rec.i(4 + static_cast<size_t>(k));
+  // The person purposes alone may add up to 100, the truck purposes' share come on top.
+  int persons = 0;
+  for (int k = 1; k <= 9; ++k) persons += g.percent[k];
+  if (persons < kLeastPercent || persons > kMostPercent)
+    check_percentages(out, where, record, 16, 3, 12, "the generator's percentages by purpose (columns 17-52)",
+                      "the run applies each to the generator's " + std::to_string(g.trips) +
+                          " trips as it stands, and so makes {sum}% of them");
+  return g;
+}
+
+std::vector<Generator> check_generators(Findings& out, const AltContext& c) {
+  std::vector<Generator> read;
   const std::string name = file_name(c.files.FZDATA3B);
-  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return;
+  if (!check_present(out, c, name, "the run will stop at this alternative (exit status 2)")) return read;
   static const RecordColumns generator({&layouts::generator}, "special generator record", true);
   static const RecordColumns airport({&layouts::airport}, "airport record", true);
   FileShape generators(generator), airports(airport);
@@ -51,6 +82,7 @@ void check_generators(Findings& out, const AltContext& c) {
         out.add(name, where.line, "zone",
                 "the generator's zone " + std::to_string(zone) + " is not an internal zone of alternative " + c.label() +
                     " (1-" + std::to_string(c.alt.ZONESI) + "): its trips are never applied");
+      read.push_back(take_generator(out, where, record, rec));
       continue;
     }
     if (type == 'A') {
@@ -95,6 +127,7 @@ void check_generators(Findings& out, const AltContext& c) {
   }
   generators.finish(out);
   airports.finish(out);
+  return read;
 }
 
 }  // namespace mirab65::check

@@ -2,12 +2,15 @@
 // files. Each reads its file as the run will read it and adds what it finds.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/errors.h"
 #include "control/control.h"
 #include "check/findings.h"
 #include "model/reference_read.h"
@@ -22,6 +25,8 @@ struct AltContext {
   bool base = true;            // the scenario of PROFILE.MAS is BASE
   bool scenario_known = true;  // PROFILE.MAS could be read
   int area_zonesi = 0;   // the most internal zones of any alternative of this area in the run
+  std::string control;   // the run control file
+  long control_line = 0;  // the line of the alternative's first record there (the area code)
   std::string label() const { return alt.AREA + " " + alt.YRALT; }
 };
 
@@ -29,6 +34,7 @@ struct AltContext {
 struct ZoneData {
   int zone = 0, reference = 0;
   int hh[2] = {0, 0}, vehicles[2] = {0, 0}, workers[2] = {0, 0}, persons[2] = {0, 0};  // six columns each
+  int hotel = 0;  // hotel/motel units
   long line = 0;
 };
 
@@ -64,6 +70,22 @@ bool check_present(Findings& out, const AltContext& c, const std::string& name, 
 // is there. `effect`: what the run does without it.
 void check_case(Findings& out, const AltContext& c, const std::string& name, const std::string& effect);
 
+// Percentages (by purpose, or shares of 0, 1 and 2+ autos) in columns `first` on, `count` fields of
+// `width` columns, that add up far from 100: a warning at the line, with what they are of and what
+// the run does (`effect`, in which "{sum}" stands for their sum). Good files add up to 93-108
+// where the percentages were rounded.
+void check_percentages(Findings& out, const Where& where, std::string_view record, size_t first, int width, int count,
+                       const std::string& what, const std::string& effect);
+
+// How a file's first line is read, for the byte-order mark: as a record; as a record where it
+// starts with its type (P, A, O, V, D), else passed over; likewise where it starts with 4; as a key
+// where it starts with a blank, else passed over.
+enum class MarkReading { record, typed, stations, keys };
+// Where the file `name` begins with a UTF-8 byte-order mark, a finding at its line 1 that says so,
+// with what the run does (`effect`, where it reads the first line) and the remedy; true then.
+bool check_mark(Findings& out, const std::filesystem::path& dir, const std::string& name, MarkReading reading,
+                const std::string& effect);
+
 void check_area_types(Findings& out, const AltContext& c, Zonal& z);
 void check_households(Findings& out, const AltContext& c, Zonal& z);
 void check_employment(Findings& out, const AltContext& c, Zonal& z);
@@ -84,16 +106,52 @@ struct ReferenceScan {
 ReferenceScan scan_reference_file(const std::filesystem::path& dir, const std::string& name);
 // The same from the run's own reading of the file, with the same findings in the same order.
 ReferenceScan scan_reference_read(const std::string& name, const ReferenceRead& read);
-void check_generators(Findings& out, const AltContext& c);
-// The area types the rate file gives attraction rates for.
-std::set<int> check_rates(Findings& out, const AltContext& c);
+// A special generator as read, for the checks across files.
+struct Generator {
+  int zone = 0;
+  char end = ' ', treatment = ' ';  // trip end kind (P, p, A, a) and treatment (+, -, T, t)
+  int trips = 0;
+  int percent[13] = {};  // by purpose 1-12
+  long line = 0;
+};
+std::vector<Generator> check_generators(Findings& out, const AltContext& c);
+// What the rate file gives, for the checks across files.
+struct RateRecords {
+  std::set<int> rated;  // the area types with attraction rates other than 0
+  // By record type ('A' or 'O') and purpose: the line of the record of each area type 0-5, 0
+  // where there is none.
+  std::map<std::pair<char, int>, std::array<long, 6>> lines;
+  // By purpose: the largest production rate of a household of each children class, and the sum of
+  // the hotel/motel rates of a unit.
+  float most[13][2] = {};
+  float hotel[13] = {};
+};
+RateRecords check_rates(Findings& out, const AltContext& c);
 void check_auto_ownership(Findings& out, const AltContext& c);
 void check_school(Findings& out, const AltContext& c);
 void check_stations(Findings& out, const AltContext& c, Zonal& z);
 
+// The median of the values (0 for none).
+double median_of(std::vector<double> values);
+
+// The households of another alternative of the same area, for the checks that compare them.
+struct OtherHouseholds {
+  std::string label;
+  const std::vector<ZoneData>* zones;
+};
+// Across the zonal files: counts far above those of the region's other zones, a warning where the
+// zone's other fields do not follow them (against the region, and against the same zone in
+// `others`), a note where they do.
+void check_counts(Findings& out, const AltContext& c, const Zonal& z, const std::vector<OtherHouseholds>& others);
+
+// Across files: generators' attractions of the non-home-based purposes beyond what the region
+// can produce, which turn their balance factor negative.
+void check_generator_totals(Findings& out, const AltContext& c, const Zonal& z, const std::vector<Generator>& generators,
+                            const RateRecords& rates);
+
 // Across files: plausibility of the zones' households, persons, workers and vehicles; zones
 // whose seed has no households; employment that no rate attracts trips to.
 void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
-                 const std::set<int>& rated_area_types);
+                 const RateRecords& rates);
 
 }  // namespace mirab65::check

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/column_kinds.h"
 #include "platform/platform.h"
 #include "record/read.h"
 #include "record/text.h"
@@ -17,25 +18,9 @@ std::string columns_text(int first, int width) {
 }
 
 
+using namespace columns;
+
 namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr size_t kBlock = 32;  // the columns a file's shape takes at a time
-
-// The kinds of a column (RecordColumns::kinds_), each a bit, and what each looks for there.
-constexpr unsigned char kBlankAfter = 1;      // inside a numeric field after its first column: a blank after a character
-constexpr unsigned char kDigitUnread = 2;     // no field reads it (the column after the record too): a digit
-constexpr unsigned char kOddInteger = 4;      // an integer field of fewer than 10 columns: neither digit nor blank
-constexpr unsigned char kOddReal = 8;         // a real field of fewer than 10 columns: neither digit, blank nor point
-constexpr unsigned char kDigitFirst = 16;     // the first column of an integer field that follows one: a digit
-constexpr unsigned char kPointElsewhere = 32;  // a real field of fewer than 10 columns, not where its layout writes the point: a point
-
-// The text of columns [first, first + width) of the line, short where the line is.
-std::string_view columns_of(std::string_view line, int first, int width) {
-  if (static_cast<size_t>(first) >= line.size()) return {};
-  return line.substr(static_cast<size_t>(first), static_cast<size_t>(width));
-}
 
 // Whether every one of the n columns holds a digit or a blank where `in_integer` is 1, and a
 // digit, a blank or a point where `in_real` is 1. Written so that the compiler takes many columns
@@ -62,14 +47,18 @@ bool blank_after_character(const unsigned char* p, const unsigned char* kinds, s
   return found != 0;
 }
 
+
+
+}  // namespace
+
+MIRAB65_AVX2_CLONES
 // The line taken into a file's shape, in one pass over `blocks` blocks of kBlock columns: 1 added
 // to `counts` where a column is not blank, and the bits of `kinds` (see RecordColumns) whose
 // columns hold what the bit looks for, over all columns. `p[-1]` is a blank before the line. Whole
 // blocks of a width known here, so that the compiler takes a block at a time with no column left
 // over.
-MIRAB65_AVX2_CLONES
-unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict kinds,
-                       unsigned char* __restrict counts, size_t blocks) {
+unsigned columns::shape_columns(const unsigned char* __restrict p, const unsigned char* __restrict kinds,
+                                unsigned char* __restrict counts, unsigned char* __restrict digits, size_t blocks) {
   unsigned char seen[kBlock] = {};
   for (size_t b = 0; b < blocks * kBlock; b += kBlock)
     for (size_t i = 0; i < kBlock; ++i) {
@@ -82,6 +71,7 @@ unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* _
       const unsigned char before = static_cast<unsigned char>(-(p[static_cast<std::ptrdiff_t>(c) - 1] != ' '));
       const unsigned char odd = static_cast<unsigned char>(~digit & filled);
       counts[c] = static_cast<unsigned char>(counts[c] + (filled & 1));
+      digits[c] = static_cast<unsigned char>(digits[c] + (digit & 1));
       const unsigned char found = static_cast<unsigned char>(
           (~filled & before & kBlankAfter) | (digit & (kDigitUnread | kDigitFirst)) | (odd & kOddInteger) |
           (odd & ~point & kOddReal) | (point & kPointElsewhere));
@@ -92,11 +82,6 @@ unsigned shape_columns(const unsigned char* __restrict p, const unsigned char* _
   return any;
 }
 
-const char* kind_text(Layout::Kind k) {
-  return k == Layout::Kind::Int ? "a whole number" : k == Layout::Kind::Real ? "a number" : "a text";
-}
-
-}  // namespace
 
 RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::string description, bool typed)
     : description_(std::move(description)), layouts_(layouts) {
@@ -314,102 +299,39 @@ void RecordColumns::check_fields(Findings& out, const Where& where, std::string_
     break;
   }
 
+  if (may_run) check_runs(out, where, line, nullptr);
+}
+
+bool RecordColumns::run_together(std::string_view line, size_t pair) const {
+  const Field& a = fields_[adjacent_[pair].first];
+  const Field& b = fields_[adjacent_[pair].second];
+  if (static_cast<size_t>(b.first + b.width) > line.size() || !digit(line[static_cast<size_t>(b.first)]) ||
+      !digit(line[static_cast<size_t>(a.first)]))
+    return false;
+  const std::string_view both = line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width + b.width));
+  return std::all_of(both.begin(), both.end(), digit);
+}
+
+bool RecordColumns::any_run_together(std::string_view line) const {
+  for (size_t pair = 0; pair < adjacent_.size(); ++pair)
+    if (run_together(line, pair)) return true;
+  return false;
+}
+
+void RecordColumns::check_runs(Findings& out, const Where& where, std::string_view line, const std::vector<char>* full) const {
   // Integer fields that run into each other: both full of digits, so nothing tells where one
   // number ends and the next begins.
-  if (!may_run) return;
-  for (const auto& [i, j] : adjacent_) {
-    const Field& a = fields_[i];
-    const Field& b = fields_[j];
-    if (static_cast<size_t>(b.first + b.width) > line.size() || !digit(line[static_cast<size_t>(b.first)]) ||
-        !digit(line[static_cast<size_t>(a.first)]))
-      continue;
-    const std::string_view ta = line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width));
-    const std::string_view tb = line.substr(static_cast<size_t>(b.first), static_cast<size_t>(b.width));
-    if (!std::all_of(ta.begin(), ta.end(), digit) || !std::all_of(tb.begin(), tb.end(), digit)) continue;
+  for (size_t pair = 0; pair < adjacent_.size(); ++pair) {
+    if ((full && (*full)[pair]) || !run_together(line, pair)) continue;  // (full: the file's lines fill the first full width)
+    const Field& a = fields_[adjacent_[pair].first];
+    const Field& b = fields_[adjacent_[pair].second];
+    const std::string ta(line.substr(static_cast<size_t>(a.first), static_cast<size_t>(a.width)));
+    const std::string tb(line.substr(static_cast<size_t>(b.first), static_cast<size_t>(b.width)));
     out.add(where.file, where.line, "run-together",
             "columns " + std::to_string(a.first + 1) + "-" + std::to_string(a.first + a.width) + " and " +
-                std::to_string(b.first + 1) + "-" + std::to_string(b.first + b.width) + " run into each other ('" +
-                std::string(ta) + std::string(tb) + "'): they are read as " + std::string(ta) + " and " + std::string(tb) +
-                "; check that no digit is missing or extra");
+                std::to_string(b.first + 1) + "-" + std::to_string(b.first + b.width) + " run into each other ('" + ta +
+                tb + "'): they are read as " + ta + " and " + tb + "; check that no digit is missing or extra");
     break;
-  }
-}
-
-FileShape::FileShape(const RecordColumns& columns)
-    : columns_(columns),
-      filled_(columns.kinds_.size(), 0),
-      recent_(columns.kinds_.size(), 0),
-      text_(columns.kinds_.size() + 1, ' ') {}
-
-bool FileShape::take(Findings& out, const Where& where, std::string_view line, unsigned* seen) {
-  if (line.find('\t') != std::string_view::npos) {
-    columns_.check(out, where, line);  // the tab; nothing else of the line counts
-    *seen = 0;
-    return false;
-  }
-  ++lines_;
-  // The line in `text_`: a blank, its columns up to the one after the record, then blanks.
-  const size_t width = columns_.width();
-  const size_t m = std::min(line.size(), width + 1);
-  if (m > 0) std::memcpy(text_.data() + 1, line.data(), m);
-  std::memset(text_.data() + 1 + m, ' ', text_.size() - 1 - m);
-  *seen = shape_columns(text_.data() + 1, columns_.kinds_.data(), recent_.data(), recent_.size() / kBlock);
-  if (++pending_ == 255) {
-    for (size_t c = 0; c < recent_.size(); ++c) filled_[c] += recent_[c];
-    std::fill(recent_.begin(), recent_.end(), 0);
-    pending_ = 0;
-  }
-  // The fields looked at column by column only where a blank follows a character inside one (as
-  // the blanks after a line that ends inside a field do).
-  columns_.check_fields(out, where, line, *seen & kBlankAfter, *seen & kDigitFirst);
-  if (*seen & kDigitUnread) suspects_.push_back({where, std::string(line.substr(0, m))});
-  return true;
-}
-
-void FileShape::check(Findings& out, const Where& where, std::string_view line) {
-  unsigned seen;
-  take(out, where, line, &seen);
-}
-
-bool FileShape::check_converts(Findings& out, const Where& where, std::string_view line) {
-  unsigned seen;
-  if (!take(out, where, line, &seen)) return columns_.converts(out, where, line);
-  return columns_.converts(out, where, line, !(seen & (kOddInteger | kOddReal)), seen & kPointElsewhere);
-}
-
-std::string FileShape::shifted(std::string_view line) const {
-  const size_t width = columns_.width();
-  auto read = [&](size_t c) { return c < width && columns_.read_[c]; };
-  auto at = [&](size_t c) { return c < line.size() ? line[c] : ' '; };
-  for (size_t k = 0; k < columns_.fields_.size(); ++k) {
-    const RecordColumns::Field& f = columns_.fields_[k];
-    if (f.kind == Layout::Kind::Text) continue;
-    const size_t first = static_cast<size_t>(f.first), after = first + static_cast<size_t>(f.width);
-    const std::string where = columns_text(f.first + 1, f.width) + " (" + kind_text(f.kind) + ")";
-    // Beside the field, a column no field reads that holds a digit, which the file's lines
-    // leave blank.
-    auto odd = [&](size_t c) { return !read(c) && c <= width && digit(at(c)) && !usual(c); };
-    const bool blank = columns_of(line, f.first, f.width).find_first_not_of(' ') == std::string_view::npos;
-    for (const size_t c : {after, first == 0 ? std::string::npos : first - 1}) {
-      if (c == std::string::npos || !odd(c)) continue;
-      const std::string beside = "column " + std::to_string(c + 1) + ", which no field reads, holds '" + at(c) + "'";
-      if (!blank && digit(at(c == after ? after - 1 : first)))
-        return "the number of " + where + " runs on into " + beside +
-               ", where the file's other lines have a blank: the line seems shifted, and its fields read from the "
-               "wrong columns";
-      if (blank && 2 * filled(after - 1) >= lines_)
-        return where + " " + (f.width == 1 ? "is" : "are") + " blank, where the file's other lines fill " +
-               (f.width == 1 ? "it" : "them") + ", and " + beside +
-               ": the line seems shifted, and its fields read from the wrong columns";
-    }
-  }
-  return "";
-}
-
-void FileShape::finish(Findings& out) const {
-  for (const Suspect& s : suspects_) {
-    const std::string words = shifted(s.line);
-    if (!words.empty()) out.add(s.where.file, s.where.line, "shifted", words);
   }
 }
 

@@ -3,6 +3,7 @@
 // will not convert and with integer fields that run into each other.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ class RecordColumns {
   // character (without one, no number has a blank inside); `may_run`: an integer field that
   // follows another begins with a digit (without one, no two run into each other).
   void check_fields(Findings& out, const Where& where, std::string_view line, bool may_split, bool may_run) const;
+  // The integer fields of the line that run into each other, but for the pairs of `adjacent_`
+  // whose `full` is 1 (none where it is null).
+  void check_runs(Findings& out, const Where& where, std::string_view line, const std::vector<char>* full) const;
+  // Whether the two fields of pair `pair` of `adjacent_` are both full of digits in `line`; of any pair.
+  bool run_together(std::string_view line, size_t pair) const;
+  bool any_run_together(std::string_view line) const;
   // converts() where `plain` tells whether every column of the fields of fewer than ten columns
   // holds a digit or a blank, or in a real field a point, and `points` whether a real field of
   // fewer than ten columns may hold more than one point (false: each holds at most one).
@@ -77,11 +84,13 @@ class RecordColumns {
 };
 
 // The lines of one kind of record of one file, judged against each other: what the lines of a file
-// carry in the columns that no field reads (a code, a label, a name, the commas of a spreadsheet)
-// is that file's convention. A line is taken for shifted where its fields stand where the file's
-// other lines do not have them: a number that runs on into a column no field reads and that the
-// file's lines leave blank, or a field left blank where the file's lines fill it while a column
-// beside it, which no field reads, holds a digit.
+// carry in the columns that no field reads (a code, a label, a name, the commas of a spreadsheet),
+// on every line or on some, is that file's convention. A line with a digit in such a column is
+// taken for shifted only where reading it shifted by a few columns, from some field on, fits the
+// file's profile of its columns (how many of its lines hold a blank, a digit or another character there) clearly better than the
+// line as it stands, at more than one field. Apart from a shift: a number that runs on into a
+// column that nearly none of the file's lines fill, or a field left blank where they fill it with
+// a digit beside it in such a column.
 class FileShape {
  public:
   explicit FileShape(const RecordColumns& columns);
@@ -96,11 +105,17 @@ class FileShape {
   // check(); `seen` the bits of the look at its columns. False for a line with a tab, which is
   // not looked at.
   bool take(Findings& out, const Where& where, std::string_view line, unsigned* seen);
-  // Where `line` seems shifted for a file of this shape: the finding's words, or "".
-  std::string shifted(std::string_view line) const;
+  // By column: the log of the share of the file's lines with a blank, a digit, another character there.
+  using Profile = std::vector<std::array<double, 3>>;
+  // Where `line` reads clearly better shifted against the file's profile: the finding's words, or "".
+  std::string shifted(std::string_view line, const Profile& profile) const;
+  // A digit beside a field in a column that nearly none of the file's lines fill: the finding's
+  // kind and words, or empty.
+  std::pair<std::string, std::string> beside(std::string_view line) const;
   // Lines with a non-blank in `column`.
   long filled(size_t column) const { return filled_[column] + recent_[column]; }
-  bool usual(size_t column) const { return 2 * filled(column) >= lines_; }
+  // Lines with a digit in `column`.
+  long digits(size_t column) const { return digits_[column] + recent_digits_[column]; }
   const RecordColumns& columns_;
   long lines_ = 0;
   // By column of the record and the first after it: lines with a non-blank there, counted a line
@@ -108,13 +123,22 @@ class FileShape {
   // taken as filled where its last column is: numbers stand right-aligned.)
   std::vector<long> filled_;
   std::vector<unsigned char> recent_;
+  std::vector<long> digits_;  // likewise the lines with a digit there
+  std::vector<unsigned char> recent_digits_;
   int pending_ = 0;  // the lines counted in `recent_`
   std::vector<unsigned char> text_;  // the line in hand: a blank, the record and the column after it, blanks
   struct Suspect {
     Where where;
     std::string line;
   };
-  std::vector<Suspect> suspects_;  // lines with a digit beside a field in a column no field reads
+  // Lines with a digit in a column no field reads, or a blank after a character inside a number:
+  // the lines that a shifted reading may fit better, judged once the profile is complete.
+  std::vector<Suspect> suspects_;
+  // Lines with a digit in the first column of an integer field that follows another: two numbers
+  // that may run into each other, judged once it is known whether the file's lines fill the first
+  // of them full width (a sector code of three digits before a zone number of four is the file's
+  // way, not a slip).
+  std::vector<Suspect> runs_;
 };
 
 // "column 7" or "columns 7-12" (1-based).

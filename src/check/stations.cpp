@@ -67,6 +67,17 @@ void check_stations(Findings& out, const AltContext& c, Zonal& z) {
       out.add(name, where.line, "order",
               "station " + std::to_string(zone) + " follows station " + std::to_string(last) +
                   ": the records are not in zone order");
+    const std::string station = "station " + std::to_string(zone) + "'s ";
+    check_percentages(out, where, text, 14, 3, 12, station + "production percentages by purpose (columns 15-50)",
+                      "the run applies each to its " + std::to_string(rec.i(1)) +
+                          " productions as it stands, and so makes {sum}% of them");
+    check_percentages(out, where, text, 56, 3, 12, station + "attraction percentages by purpose (columns 57-92)",
+                      "the run applies each to its " + std::to_string(rec.i(14)) +
+                          " attractions as it stands, and so makes {sum}% of them");
+    check_percentages(out, where, text, 95, 3, 3, station + "shares of home-based work trips by autos (columns 96-104)",
+                      "the auto deck takes them as they stand, {sum}% of the station's trips");
+    check_percentages(out, where, text, 104, 3, 3, station + "shares of other trips by autos (columns 105-113)",
+                      "the auto deck takes them as they stand, {sum}% of the station's trips");
     seen.insert(zone);
     z.stations.insert(zone);
     last = zone;

@@ -71,6 +71,8 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   // The run takes a line as its first 72 columns; one of at most one character is passed over.
   auto record = [](std::string_view l) { return l.substr(0, std::min(l.size(), size_t{72})); };
   auto passed_over = [](std::string_view r) { return trim_right(r).size() <= 1; };
+  int previous = 0;  // the zone of the line before, and its line
+  long previous_line = 0;
   for (int n = 0; n < kMaxAreaTypeLines && in.next_line(line); ++n) {
     const std::string_view text = record(line);
     if (passed_over(text)) continue;
@@ -108,6 +110,17 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               "zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript diagnostic (exit status 2)");
       continue;
     }
+    if (previous > 0 && zone > previous + 1)
+      out.add(name, where.line, "gap",
+              (zone == previous + 2 ? "zone " + std::to_string(previous + 1) + " is"
+                                    : "zones " + std::to_string(previous + 1) + "-" + std::to_string(zone - 1) + " are") +
+                  " not listed between zone " + std::to_string(previous) + " (line " + std::to_string(previous_line) +
+                  ") and zone " + std::to_string(zone) + ": " +
+                  (zone == previous + 2 ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
+                  " the terminal code of the alternative before (0 in the first), as zones the file leaves "
+                  "out do; a deleted line?");
+    previous = zone;
+    previous_line = where.line;
     long& listed = seen[static_cast<size_t>(zone)];
     if (listed)
       out.add(name, where.line, "duplicate",
@@ -150,6 +163,9 @@ bool zone_records(Findings& out, const AltContext& c, InputFile& in, const Recor
               "the file ends after " + std::to_string(i - 1) + " records, and alternative " + c.label() + " has " +
                   std::to_string(c.alt.ZONESI) + " internal zones: the run will stop with \"UNEXPECTED END OF " + stop +
                   "\" (exit status 1)");
+      out.add(c.control, c.control_line + 2, "zone-count",
+              "alternative " + c.label() + " has " + std::to_string(c.alt.ZONESI) + " internal zones, but " + in.name() +
+                  " ends after " + std::to_string(i - 1) + " records (one a zone): check this count against the zonal files");
       shape.finish(out);
       return false;
     }
@@ -190,9 +206,9 @@ void check_households(Findings& out, const AltContext& c, Zonal& z) {
   z.households.reserve(static_cast<size_t>(std::max(c.alt.ZONESI, 0)));
   ZoneData d;
   auto zone_of = [&](std::string_view line, const Where& where) {
-    int32_t v[10];
-    int_fields(layouts::household, line, where, 0, 6, 10, 0, v);
-    d = ZoneData{v[0], v[1], {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}, where.line};
+    int32_t v[11];
+    int_fields(layouts::household, line, where, 0, 6, 11, 0, v);
+    d = ZoneData{v[0], v[1], {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}, v[10], where.line};
     return d.zone;
   };
   if (!zone_records(out, c, in, columns, "ZDATA1B", zone_of, [&](std::string_view, const Where&) { z.households.push_back(d); }))

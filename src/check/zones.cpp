@@ -23,8 +23,6 @@ constexpr double kMaxVehicles = 6.0;
 constexpr double kOutlierTimes = 3.0;
 constexpr double kOutlierAbove[3] = {3.0, 2.0, 3.0};  // persons, workers, vehicles
 constexpr size_t kOutlierZones = 10;
-// A count of a zone more than this many times what nine zones in ten of the region hold at most.
-constexpr double kFarTimes = 5.0;
 
 const char* const kMeasure[3] = {"persons", "workers", "vehicles"};
 
@@ -34,7 +32,9 @@ std::string number(double v) {
   return buf;
 }
 
-double median(std::vector<double> v) {
+}  // namespace
+
+double median_of(std::vector<double> v) {
   if (v.empty()) return 0;
   const size_t n = v.size();
   std::nth_element(v.begin(), v.begin() + static_cast<long>(n / 2), v.end());
@@ -42,6 +42,8 @@ double median(std::vector<double> v) {
   if (n % 2) return upper;
   return (*std::max_element(v.begin(), v.begin() + static_cast<long>(n / 2)) + upper) / 2;
 }
+
+namespace {
 
 long long measure(const ZoneData& d, int m, int k) {
   return m == 0 ? d.persons[k] : m == 1 ? d.workers[k] : d.vehicles[k];
@@ -77,6 +79,12 @@ void check_unread(Findings& out, const AltContext& c, const Zonal& z) {
                  std::to_string(first_station) + ", an external station of this alternative without a station record: " +
                  (stations_without == 1 ? "it gets" : "they get") + " no trips; check the zone counts of the run control file";
     out.add(u.file, u.first_line, "unread", message + " (" + u.what + ")");
+    if (!u.shared)
+      out.add(c.control, c.control_line + 2, "zone-count",
+              "alternative " + c.label() + " has " + std::to_string(c.alt.ZONESI) + " internal zones, but " + u.file +
+                  " holds " + std::to_string(u.read + u.count) + " " + u.what +
+                  " (one a zone): the run models the first " + std::to_string(c.alt.ZONESI) +
+                  " alone; check this count against the zonal files");
   }
 }
 
@@ -121,7 +129,8 @@ void check_classes(Findings& out, const AltContext& c, const Zonal& z) {
   }
 }
 
-// Averages far from the region's other zones.
+// Averages far from the region's other zones: unusual for the region, which a zone of its own kind
+// (a university, a retirement village) may be (a note; values no zone can hold are warnings).
 void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
   const std::string households = file_name(c.files.FZDATA1B);
   for (int m = 0; m < 3; ++m) {
@@ -132,46 +141,16 @@ void check_averages(Findings& out, const AltContext& c, const Zonal& z) {
     for (const ZoneData& d : z.households)
       if (d.hh[0] + d.hh[1] > 0) values.push_back(average(d));
     if (values.size() < kOutlierZones) continue;
-    const double mid = median(values);
+    const double mid = median_of(values);
     for (const ZoneData& d : z.households) {
       if (d.hh[0] + d.hh[1] <= 0) continue;
       const double v = average(d);
       if (v > kOutlierTimes * mid && v > mid + kOutlierAbove[m])
-        out.add(households, d.line, "outlier",
+        out.add(households, d.line, "ratio",
                 "zone " + std::to_string(d.zone) + ": " + number(v) + " " + kMeasure[m] +
-                    " per household, far above the region's " + number(mid) + " (the median of its zones): check the record");
+                    " per household, far above the region's " + number(mid) + " (the median of its zones): check the record, if it "
+                    "is not a zone of its own kind");
     }
-  }
-}
-
-// Counts far above those of the region's other zones, field by field: a digit typed twice, or a 0
-// too many (1299 typed 12990).
-void check_counts(Findings& out, const AltContext& c, const Zonal& z) {
-  const std::string households = file_name(c.files.FZDATA1B);
-  const char* const kField[8] = {"households without children", "households with children",
-                                 "vehicles of households without children", "vehicles of households with children",
-                                 "workers of households without children", "workers of households with children",
-                                 "persons of households without children", "persons of households with children"};
-  auto field = [](const ZoneData& d, int f) {
-    const int k = f % 2;
-    return f < 2 ? d.hh[k] : f < 4 ? d.vehicles[k] : f < 6 ? d.workers[k] : d.persons[k];
-  };
-  std::vector<int> values;
-  for (int f = 0; f < 8; ++f) {
-    values.clear();
-    for (const ZoneData& d : z.households)
-      if (field(d, f) > 0) values.push_back(field(d, f));
-    if (values.size() < kOutlierZones) continue;
-    // Nine zones in ten hold at most `high`.
-    const size_t at = values.size() * 9 / 10;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
-    const double high = values[at];
-    for (const ZoneData& d : z.households)
-      if (field(d, f) > kFarTimes * high)
-        out.add(households, d.line, "outlier",
-                "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
-                    ", far above the region's other zones (nine in ten of those with any hold at most " +
-                    std::to_string(static_cast<long long>(high)) + "): check for a digit typed twice or a 0 too many");
   }
 }
 
@@ -200,7 +179,7 @@ void check_references(Findings& out, const AltContext& c, const Zonal& z, const 
       out.add(households, d.line, "reference-missing",
               zone() + " has no record in " + reference_file + ": " + effect + console + "; check the number");
     } else {
-      out.note(households, d.line, "reference-note",
+      out.add(households, d.line, "reference-note",
                zone() + " has records in " + reference_file + " but no households, so the run leaves it out of the "
                "reference table: " + effect + console);
     }
@@ -240,16 +219,48 @@ void check_unrated_jobs(Findings& out, const AltContext& c, const Zonal& z, cons
   }
 }
 
+// Area types that zones have, without the attraction (or origin) record of a purpose that has
+// records at other area types: the zones of that area type get none of that purpose's trips.
+// (An area type with no attraction rates at all is told with the zones' employment.)
+void check_missing_rates(Findings& out, const AltContext& c, const Zonal& z, const RateRecords& rates) {
+  int zones[6] = {}, first[6] = {};
+  for (int zone = c.alt.ZONESI; zone >= 1 && zone <= MAXZONES; --zone) {
+    const int t = z.area_type[static_cast<size_t>(zone)];
+    if (t < 0 || t > 5) continue;
+    ++zones[t];
+    first[t] = zone;
+  }
+  const std::string name = file_name(c.files.FGRATEB);
+  for (const auto& [key, lines] : rates.lines) {
+    const auto [type, purpose] = key;
+    for (int t = 0; t <= 5; ++t) {
+      if (lines[static_cast<size_t>(t)] != 0 || zones[t] == 0 || (type == 'A' && !rates.rated.count(t))) continue;
+      // Said at the record of the nearest area type that has one.
+      long at = 0;
+      for (int d = 1; d <= 5 && at == 0; ++d)
+        for (int u : {t - d, t + d})
+          if (u >= 0 && u <= 5 && at == 0) at = lines[static_cast<size_t>(u)];
+      const std::string what = type == 'A' ? "attraction" : "origin";
+      out.add(name, at, "missing-rate",
+              "the file has " + what + " (" + std::string(1, type) + ") records of purpose " + std::to_string(purpose) +
+                  " at other area types but none at area type " + std::to_string(t) + ", which " +
+                  std::to_string(zones[t]) + (zones[t] == 1 ? " zone has" : " zones have") + " (first: zone " +
+                  std::to_string(first[t]) + "): " + (zones[t] == 1 ? "it gets" : "they get") + " no " + what +
+                  "s of purpose " + std::to_string(purpose) + "; add the record (a deleted line?)");
+    }
+  }
+}
+
 }  // namespace
 
 void check_zones(Findings& out, const AltContext& c, const Zonal& z, const ReferenceScan& references,
-                 const std::set<int>& rated_area_types) {
+                 const RateRecords& rates) {
   check_unread(out, c, z);
   check_classes(out, c, z);
   check_averages(out, c, z);
-  check_counts(out, c, z);
   check_references(out, c, z, references);
-  check_unrated_jobs(out, c, z, rated_area_types);
+  check_unrated_jobs(out, c, z, rates.rated);
+  check_missing_rates(out, c, z, rates);
 }
 
 }  // namespace mirab65::check

@@ -15,6 +15,8 @@ struct Options {
   bool check_only = false;               // --check: the input checker alone, no run
   bool no_check = false;                 // --no-check: the run without the input checker first
   bool strict = false;                   // --strict: exit status 3 for a completed run with warnings
+  bool json = false;                     // --format json (with --check): the findings as one JSON document
+  bool format_given = false;             // --format, of either form
   std::string export_dir;                // --export DIR: where the files for today's tools go; empty: none
   std::string baseline_dir;              // --baseline BDIR: an earlier run's export directory to compare with
   std::string zones_layer;               // --zones LAYER: the zones' polygons for maps; empty: none

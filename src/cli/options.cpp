@@ -1,6 +1,7 @@
 // The command line: options before the run control file name, then the legacy arguments.
 #include "cli/cli.h"
 
+#include <optional>
 #include <string_view>
 
 
@@ -23,7 +24,11 @@ Options (they go before RUNCONTROL):
                   build on each other, as in make and git)
   --check         check the inputs of every alternative and stop: every
                   finding on standard error, no file written; exit status 0
-                  when nothing was found, 1 otherwise
+                  when no warning was found (notes do not count), 1 otherwise
+  --format FORMAT with --check: text (the default) or json, every finding on
+                  standard output as one JSON document: {"findings": [{"file",
+                  "line", "severity", "kind", "alternative", "message"}],
+                  "warnings": N, "notes": N}, none cut short
   --no-check      run without checking the inputs first (by default every
                   finding is a warning on standard error before the run)
   --strict        end a run that completes with exit status 3 in place of 0
@@ -87,6 +92,18 @@ UsageError unknown(const std::string& arg) {
   return UsageError{"unknown option '" + arg + "' (see 'mirab65 --help')"};
 }
 
+// --format FORMAT: the form of --check's findings.
+std::optional<UsageError> take_format(const std::string& format, Options& o) {
+  if (format != "json" && format != "text") return UsageError{"option --format needs text or json (see 'mirab65 --help')"};
+#if !MIRAB65_HAVE_JSON
+  if (format == "json")
+    return UsageError{"option --format json: this build has no JSON writer (it was built without nlohmann-json)"};
+#endif
+  o.json = format == "json";
+  o.format_given = true;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
@@ -111,6 +128,9 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       o.no_check = true;
     } else if (a == "--strict") {
       o.strict = true;
+    } else if (a == "--format" || starts_with(a, "--format=")) {
+      const std::string format = a.size() > 8 ? a.substr(9) : i + 1 < args.size() ? args[++i] : "";
+      if (auto error = take_format(format, o)) return *error;
     } else if (a == "--export" || starts_with(a, "--export=")) {
       if (a.size() > 9) {
         o.export_dir = a.substr(9);
@@ -150,6 +170,8 @@ std::variant<Options, UsageError> parse(const std::vector<std::string>& args) {
       return unknown(a);
     }
   }
+  if (o.format_given && !o.check_only && !o.help && !o.version)
+    return UsageError{"option --format needs --check: it is the form of the checker's findings (see 'mirab65 --help')"};
   if (o.export_dir.empty() && !o.help && !o.version && !o.check_only) {
     if (!o.baseline_dir.empty())
       return UsageError{"option --baseline needs --export: the comparison is written there (see 'mirab65 --help')"};

@@ -43,7 +43,7 @@ int run_command_line(const std::vector<std::string>& args, const std::filesystem
       err << "mirab65: --check needs the name of the run control file, and only that (see 'mirab65 --help')\n";
       return 2;
     }
-    return check_only(o.arguments, dir, out, err);
+    return check_only(o.arguments, dir, out, err, o.json);
   }
   RunOptions options;
   options.command_line = args;

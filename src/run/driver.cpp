@@ -159,13 +159,20 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& dir, 
 }
 
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, bool json) {
   const check::Report report = check::check_inputs(dir, args.at(0));
+  if (json) {
+    check::print_json(report, out);
+    return report.total == 0 ? 0 : 1;
+  }
   check::print(report, err, true);
-  out << "mirab65: " << (report.total == 0 ? std::string("no findings") : std::to_string(report.total) +
-                                                                              (report.total == 1 ? " finding" : " findings"))
-      << (report.notes == 0 ? std::string() : " and " + std::to_string(report.notes) + (report.notes == 1 ? " note" : " notes"))
-      << " in the inputs of " << args.at(0) << '\n';
+  const auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+  out << "mirab65: ";
+  if (report.total == 0 && report.notes == 0) out << "no findings";
+  else if (report.total == 0) out << "no warnings";
+  else out << count(report.total, " warning", " warnings");
+  if (report.notes > 0) out << " and " << count(report.notes, " note", " notes");
+  out << " in the inputs of " << args.at(0) << '\n';
   return report.total == 0 ? 0 : 1;
 }
 

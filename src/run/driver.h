@@ -35,10 +35,11 @@ struct RunOptions {
 int run(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out, std::ostream& err,
         const RunOptions& options = {});
 
-// The input checker alone (--check): every finding on `err`, the closing count on `out`. Writes
-// no file. Returns 0 when it found nothing, 1 otherwise.
+// The input checker alone (--check): every finding on `err`, the closing count on `out`; with
+// `json`, every finding as one JSON document on `out` alone. Writes no file. Returns 0 when it
+// warned of nothing (notes do not count), 1 otherwise.
 int check_only(const std::vector<std::string>& args, const std::filesystem::path& dir, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, bool json = false);
 
 // The program as the command line calls it from the directory `cwd`: the options, then the run.
 // Returns the exit status; 2 also for a command line it does not understand.
