@@ -36,31 +36,9 @@ struct FindingRow {
   std::string kind, message, alternative;
 };
 
-// The alternative a finding concerns, where the checker says it.
-template <typename F>
-std::string alternative_of(const F& f) {
-  if constexpr (requires { f.alternative; })
-    return f.alternative;
-  else
-    return {};
-}
-template <typename F>
-constexpr bool kNamesAlternative = requires(const F& f) { f.alternative; };
-
-// Every finding, none cut short, where the checker keeps them so.
-template <typename R>
-const std::vector<check::Finding>& every_finding(const R& r) {
-  if constexpr (requires { r.all; })
-    return r.all;
-  else
-    return r.findings;
-}
-template <typename R>
-constexpr bool kKeepsAll = requires(const R& r) { r.all; };
-
 std::vector<FindingRow> rows_of(const std::vector<check::Finding>& findings) {
   std::vector<FindingRow> out;
-  for (const check::Finding& f : findings) out.push_back({f.file, f.line, f.note, f.kind, f.message, alternative_of(f)});
+  for (const check::Finding& f : findings) out.push_back({f.file, f.line, f.note, f.kind, f.message, f.alternative});
   return out;
 }
 
@@ -353,7 +331,7 @@ py::list check_in(const std::string& dir, const std::string& control) {
     SavedFloatingPoint saved;
     report = check::check_inputs(dir, control);
   }
-  return findings_list(rows_of(every_finding(report)));
+  return findings_list(rows_of(report.all));
 }
 
 // The input files of an alternative by kind, named as the run names them (the auto ownership
@@ -370,8 +348,6 @@ py::dict input_names(const std::string& area, const std::string& yralt) {
 }  // namespace
 
 void add_run(py::module_& m) {
-  m.attr("findings_uncapped") = kKeepsAll<check::Report>;
-  m.attr("findings_name_alternative") = kNamesAlternative<check::Finding>;
   m.def("input_names", &input_names, py::arg("area"), py::arg("yralt"),
         "The input files of the alternative AREA YRALT by kind, as the run names them.");
   m.def("run", &run_in, py::arg("cwd"), py::arg("args"),

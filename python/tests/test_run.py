@@ -179,6 +179,7 @@ def test_strict_run_with_warnings_raises(binary, scratch):
     assert len(run.findings) >= 1 and (run.findings.severity == 'warning').any()
     warnings = run.findings[run.findings.severity == 'warning']
     assert (warnings.file == 'ZDATA1B.35A').all() and (warnings.line == 5).all()
+    assert (warnings.alternative == 'XY_35A').all()
     # Not strict: the same run completes, with the same findings.
     again = mirab65.run(copy_region(source, os.path.join(scratch, 'again')))
     pd.testing.assert_frame_equal(again.findings, run.findings)
@@ -200,11 +201,16 @@ def test_check_equals_the_command_line_check(binary, scratch):
     mine = ['mirab65: %s: %s%s: %s' % (r.severity, r.file, '' if pd.isna(r.line) else ':%d' % r.line, r.message)
             for r in findings.itertuples()]
     assert mine == shown
+    # Every field, as the command line's JSON form has it.
+    status, out, err = run_program(binary, source, '--check', '--format', 'json', 'RUN.CTL')
+    plain = lambda v: None if v is None or v == '' or v == 0 or (not isinstance(v, str) and pd.isna(v)) else v  # noqa: E731
+    expected = [tuple(plain(f[k]) for k in findings.columns) for f in json.loads(out)['findings']]
+    assert [tuple(plain(v) for v in row) for row in findings.itertuples(index=False)] == expected
+    assert len(expected) >= 3 and all(row[4] == 'XY_35A' for row in expected if row[0] == 'ZDATA1B.35A')
     assert list(findings.columns) == ['file', 'line', 'severity', 'kind', 'alternative', 'message']
     assert (mirab65.check(EXAMPLE).severity != 'warning').all()
 
 
-@pytest.mark.skipif(not mirab65._core.findings_uncapped, reason='this checker cuts its findings short')
 def test_check_gives_every_finding_and_the_alternative(binary, scratch):
     source = copy_region(EXAMPLE, os.path.join(scratch, 'source'))
     path = os.path.join(source, 'ZDATA1B.35A')
@@ -217,8 +223,7 @@ def test_check_gives_every_finding_and_the_alternative(binary, scratch):
     assert list(tabs.line) == list(range(3, 13)) and (tabs.file == 'ZDATA1B.35A').all()
     status, out, err = run_program(binary, source, '--check', 'RUN.CTL')
     assert err.decode().count('ZDATA1B.35A:') < len(tabs)  # the command line shows a few of them
-    if mirab65._core.findings_name_alternative:
-        assert (tabs.alternative == 'XY_35A').all()
+    assert (tabs.alternative == 'XY_35A').all()
 
 
 def test_the_calling_threads_floating_point_mode_is_kept(scratch):
