@@ -48,9 +48,9 @@ def copy_region(source, target):
     return str(target)
 
 
-def make_region(mkregion, target, zones=40, stations=3, refzones=20, seed=1):
+def make_region(mkregion, target, zones=40, stations=3, refzones=20, seed=1, *options):
     subprocess.run([mkregion, '--zones', str(zones), '--stations', str(stations), '--refzones', str(refzones),
-                    '--seed', str(seed), str(target)], check=True, stdout=subprocess.DEVNULL)
+                    '--seed', str(seed), *options, str(target)], check=True, stdout=subprocess.DEVNULL)
     return str(target)
 
 

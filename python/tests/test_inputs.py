@@ -67,10 +67,13 @@ def noisy(source, target):
     return region
 
 
-@pytest.mark.parametrize('region', ['example', 'generated', 'noisy'])
+@pytest.mark.parametrize('region', ['example', 'generated', 'coded', 'noisy'])
 def test_every_input_kind_round_trips(mkregion, scratch, region):
     source = {'example': lambda: EXAMPLE,
               'generated': lambda: make_region(mkregion, os.path.join(scratch, 'g'), 120, 5, 40, 3),
+              # district codes and names in the columns no field reads, on every line
+              'coded': lambda: make_region(mkregion, os.path.join(scratch, 'c'), 120, 5, 40, 4, '--codes', '100',
+                                           '--rounded'),
               'noisy': lambda: noisy(EXAMPLE, os.path.join(scratch, 'n'))}[region]()
     assert_round_trip(source, os.path.join(scratch, 'written'))
     if region == 'noisy':

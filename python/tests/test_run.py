@@ -38,9 +38,11 @@ def assert_same_exports(a, b):
             assert ja == jb, name
 
 
-@pytest.mark.parametrize('region', ['example', 'generated'])
+@pytest.mark.parametrize('region', ['example', 'generated', 'coded'])
 def test_run_equals_the_command_line(binary, mkregion, scratch, region):
-    source = EXAMPLE if region == 'example' else make_region(mkregion, os.path.join(scratch, 'source'), 60, 4, 25, 7)
+    options = ('--codes', '100', '--wide-sizes') if region == 'coded' else ()
+    source = EXAMPLE if region == 'example' else make_region(mkregion, os.path.join(scratch, 'source'), 60, 4, 25, 7,
+                                                             *options)
     cli, py, (status, out, err), run = both_runs(binary, source, scratch, '--export', 'out', 'RUN.CTL', export='out')
     assert run.exit_status == status == 0
     assert run.console.encode('latin-1') == out
