@@ -185,15 +185,27 @@ void restore_floating_point_mode(unsigned mode) {
 #endif
 }
 
-void prepare_memory() {
 #if defined(MIRAB65_HAVE_GLIBC_HEAP)
-  constexpr size_t kPad = size_t{32} << 20;          // the heap grows by this much at a time
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  // Every block in the one heap, none of it handed back between the steps, and the threads'
-  // blocks there too.
+namespace {
+constexpr size_t kPad = size_t{32} << 20;  // the heap grows by this much at a time
+}  // namespace
+#endif
+
+void keep_freed_memory() {
+#if defined(MIRAB65_HAVE_GLIBC_HEAP)
+  // Blocks up to the pad from the heap, and the heap handed back only past twice the pad.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kPad));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kPad));
   mallopt(M_TOP_PAD, static_cast<int>(kPad));
+#endif
+}
+
+void prepare_memory() {
+#if defined(MIRAB65_HAVE_GLIBC_HEAP)
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  // Every block in the one heap, none of it handed back between the steps, and the threads'
+  // blocks there too.
+  keep_freed_memory();
   mallopt(M_ARENA_MAX, 1);
   // A block larger than the heap's free end makes it grow by the pad now; the grown part is
   // marked for large pages, which the kernel then gives it as it is first touched.

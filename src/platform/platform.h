@@ -55,6 +55,10 @@ void plain_line_feeds_on_stdout();
 // backed by large pages where the system offers them. Each first touch of a small page is a trap
 // into the kernel, which costs more than the work done on the page. Changes no result.
 void prepare_memory();
+// The part of prepare_memory that a program embedding the run (the Python package) takes once:
+// freed blocks kept for the next run rather than handed back to the system, so that a run does
+// not pay the first touch of every page again. The heap's arenas and pages stay the program's.
+void keep_freed_memory();
 
 // Blocks of zero bytes for large tables, from one region of fresh pages that is backed by large
 // pages where the system offers them: nothing needs clearing, and a page is paid for only when
