@@ -319,6 +319,13 @@ class Inputs:
         self.control = control
         self._files, self._kinds, self._loaded, self._order = {}, {}, {}, []
         self.unread = []
+        # The suite control file holds only the region's code: no table, but written with the
+        # others, so that a directory written is a region that runs.
+        self._verbatim = {}
+        suite = os.path.join(self.directory, 'QORVEX.CTL')
+        if os.path.isfile(suite):
+            with open(suite, 'rb') as f:
+                self._verbatim['QORVEX.CTL'] = f.read()
         self._add(control, 'run_control')
         alternatives = self._frames(control)
         for area, yralt in zip(alternatives['area'], alternatives['yralt']):
@@ -366,11 +373,13 @@ class Inputs:
         return self._kinds[name]
 
     def write(self, directory):
-        """Writes every input file into `directory` (made where missing): a file as it was read where
+        """Writes every input file into `directory` (made where missing), the suite control file
+        QORVEX.CTL among them, so that the directory is a region that runs: a file as it was read where
         nothing in its tables changed, else with each changed field alone rewritten in its layout
         by the program's record writer. A value that does not fit its field raises ValueError naming
         the file, the zone or line, the column and the value, and then no file is written."""
-        contents = {name: self._content(name) for name in self._order}
+        contents = dict(self._verbatim)
+        contents.update({name: self._content(name) for name in self._order})
         os.makedirs(directory, exist_ok=True)
         for name, data in contents.items():
             with open(os.path.join(directory, name), 'wb') as f:

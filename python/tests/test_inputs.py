@@ -134,7 +134,9 @@ def test_an_edit_written_and_run_equals_the_same_edit_by_hand(scratch):
     for name in os.listdir(os.path.join(scratch, 'package')):
         assert open(os.path.join(scratch, 'package', name), 'rb').read() == open(os.path.join(hand, name), 'rb').read(), name
 
-    for name in os.listdir(hand):  # the files the tables do not hold
+    # Every input of the run is written, the suite control file too: the region runs as written.
+    assert open(os.path.join(scratch, 'package', 'QORVEX.CTL'), 'rb').read() == open(os.path.join(hand, 'QORVEX.CTL'), 'rb').read()
+    for name in os.listdir(hand):  # the files no run reads (the region's description, its zone layer)
         if not os.path.exists(os.path.join(scratch, 'package', name)):
             copy = open(os.path.join(hand, name), 'rb').read()
             open(os.path.join(scratch, 'package', name), 'wb').write(copy)
