@@ -6,7 +6,7 @@ namespace {
 void read(Scratch& s) {
   s.open_report();
   StationFile in(s.path(), "ZDATA4B.35A");
-  read_external_stations(s.state(), in);
+  read_external_stations(s.state().alt, in, s.state().pass, s.state().con);
   station_page(s.state().pass, s.report());
 }
 }  // namespace
