@@ -43,6 +43,7 @@ std::vector<ManifestFile> keep_legacy_files(ExportDirectory& dir, const fs::path
     dir.commit(sealed);
     return sealed;
   } catch (...) {
+    // Whatever stops the copying, none of the copies begun is left behind; the stop goes on.
     for (const std::string& kept : begun) dir.discard(kept);
     throw;
   }

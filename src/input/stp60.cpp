@@ -51,6 +51,8 @@ void STP60(State& s) {
   try {
     first_read(in, places, f, kept.get());
   } catch (...) {
+    // However the reading ends early, a checker waiting for it is told to read the file itself;
+    // the stop goes on.
     if (handoff) handoff->give(nullptr);
     throw;
   }

@@ -74,11 +74,14 @@ void run_alternative(State& s, LineSink& zap, RunExtras& extras) {
   try {
     run_steps(s, zap, extras);
   } catch (...) {
+    // However the alternative ends early (a stop, a diagnostic or anything else), the work files
+    // it had made are left as the steps before it made them; the stop goes on.
     try {
       write_held_seeds(s);
       write_held_cells(s);
     } catch (...) {
-      // The stop is reported as it is; a work file that cannot be written stays as it was.
+      // Nothing that goes wrong here may take the place of the stop being reported: a work file
+      // that cannot be written stays as it was.
     }
     throw;
   }

@@ -217,6 +217,7 @@ void RunExtras::alternative_done() {
       gis::write_trip_ends_gpkg(*summary_.layer, r, directory_->path(), directory_->temporary(gpkg));
       directory_->commit({directory_->seal(gpkg)});
     } catch (...) {
+      // Whatever stops the writing, no part of the file is left behind; the stop goes on.
       directory_->discard(gpkg);
       throw;
     }
