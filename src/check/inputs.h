@@ -13,7 +13,7 @@
 #include "base/errors.h"
 #include "control/control.h"
 #include "check/findings.h"
-#include "model/reference_read.h"
+#include "input/reference_read.h"
 
 namespace mirab65::check {
 

@@ -13,7 +13,7 @@
 #include "base/errors.h"
 #include "base/table.h"
 #include "input/reference_counts.h"
-#include "model/reference_read.h"
+#include "input/reference_read.h"
 #include "model/strat_tables.h"
 #include "model/work_files.h"
 #include "record/input_file.h"

@@ -14,7 +14,6 @@
 #include "model/balance_tables.h"
 #include "model/limits.h"
 #include "model/pass_tables.h"
-#include "model/reference_read.h"
 #include "model/report_tables.h"
 #include "model/strat_tables.h"
 #include "model/work_files.h"
@@ -22,6 +21,8 @@
 #include "record/sink.h"
 
 namespace mirab65 {
+
+class ReferenceHandoff;  // input/reference_read.h: the reference-zone file handed to the checker
 
 struct State {
   State(const std::filesystem::path& dir, std::ostream& console);

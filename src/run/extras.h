@@ -19,7 +19,7 @@
 #include "check/check.h"
 #include "export/export.h"
 #include "export/manifest.h"
-#include "model/reference_read.h"
+#include "input/reference_read.h"
 #include "run/driver.h"
 #include "run/held_output.h"
 #include "summary/summary.h"
