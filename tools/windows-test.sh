@@ -284,7 +284,8 @@ if [ "$err" != "${want_err%$'\n'}" ]; then
   ok=0
 fi
 python3 "$root/tools/compare_outputs.py" "$ref" "$dest" || ok=0
-exports_of() { (cd "$1" && ls | grep -v -e '\.omx$' -e '^summary\.html$' -e '^manifest\.json$'); }
+# Every file of the exports, the legacy copies of each alternative (legacy/AREA_YRALT/) included.
+exports_of() { (cd "$1" && find . -type f | sed 's|^\./||' | sort | grep -v -e '\.omx$' -e '^summary\.html$' -e '^manifest\.json$'); }
 # A file of the exports without what differs from run to run: the run's id.
 same_export() { cmp -s <(grep -v '"run_id"' "$1") <(grep -v '"run_id"' "$2"); }
 if [ "$(exports_of "$dest/out")" != "$(exports_of "$scratch/linux/export/out")" ] ||
@@ -294,7 +295,16 @@ if [ "$(exports_of "$dest/out")" != "$(exports_of "$scratch/linux/export/out")" 
   ok=0
 fi
 for f in $(exports_of "$dest/out"); do
-  same_export "$dest/out/$f" "$scratch/linux/export/out/$f" || { echo "  out/$f differs from the Linux build's"; ok=0; }
+  case "$f" in
+    # The report's title page carries the clock and the build.
+    legacy/*/GEN*.OUT) python3 -c 'import sys
+sys.path.insert(0, sys.argv[1])
+import compare_outputs
+a, b = (open(p, "rb").read() for p in sys.argv[2:4])
+sys.exit(compare_outputs.first_difference("GEN.OUT", a, b) is not None)' "$root/tools" "$scratch/linux/export/out/$f" "$dest/out/$f" ||
+                         { echo "  out/$f differs from the Linux build's"; ok=0; } ;;
+    *) same_export "$dest/out/$f" "$scratch/linux/export/out/$f" || { echo "  out/$f differs from the Linux build's"; ok=0; } ;;
+  esac
 done
 # The manifest lists exactly the files the run wrote, with their sizes (its ids, times and
 # digests differ from run to run and from the Linux build, which writes the OMX files too).
@@ -304,7 +314,9 @@ out = sys.argv[1]
 with open(os.path.join(out, "manifest.json"), encoding="utf-8") as f:
     m = json.load(f)
 listed = {e["path"]: e["bytes"] for e in m["files"]}
-present = {n: os.path.getsize(os.path.join(out, n)) for n in os.listdir(out) if n != "manifest.json"}
+present = {os.path.relpath(os.path.join(d, n), out).replace(os.sep, "/"): os.path.getsize(os.path.join(d, n))
+           for d, _, names in os.walk(out) for n in names}
+present.pop("manifest.json", None)
 if listed != present or m["exit_status"] != 0 or m["stop"] is not None:
     print("  manifest.json does not list the files of the run:", sorted(listed), sorted(present))
     sys.exit(1)
