@@ -51,23 +51,33 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z, const std:
         mid[m][k] = median_of(v);
       }
   };
-  // Whether the zone's measures per household of class k are out of line with the region's, or
-  // with the same zone's in another alternative of the area.
-  auto out_of_line = [&](const ZoneData& d, int k) {
-    if (d.hh[k] <= 0) return true;
+  // Whether the measure per household `m` (0 vehicles, 1 workers, 2 persons) of class k is out of
+  // line with the region's, or with the same zone's in another alternative of the area: above it
+  // (`high`) or below it.
+  auto apart_at = [&](const ZoneData& d, int k, int m, bool high) {
     medians();
-    auto apart = [](double r, double base) { return base > 0 && (r > kApartTimes * base || r * kApartTimes < base); };
-    for (int m = 0; m < 3; ++m) {
-      const double r = static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k];
-      if (apart(r, mid[m][k])) return true;
-      for (const OtherHouseholds& o : others) {
-        const size_t at = static_cast<size_t>(d.zone) - 1;
-        if (at >= o.zones->size() || (*o.zones)[at].zone != d.zone || (*o.zones)[at].hh[k] <= 0) continue;
-        const ZoneData& e = (*o.zones)[at];
-        if (apart(r, static_cast<double>(field(e, 2 * (m + 1) + k)) / e.hh[k])) return true;
-      }
+    auto apart = [high](double r, double base) { return base > 0 && (high ? r > kApartTimes * base : r * kApartTimes < base); };
+    const double r = static_cast<double>(field(d, 2 * (m + 1) + k)) / d.hh[k];
+    if (apart(r, mid[m][k])) return true;
+    for (const OtherHouseholds& o : others) {
+      const size_t at = static_cast<size_t>(d.zone) - 1;
+      if (at >= o.zones->size() || (*o.zones)[at].zone != d.zone || (*o.zones)[at].hh[k] <= 0) continue;
+      const ZoneData& e = (*o.zones)[at];
+      if (apart(r, static_cast<double>(field(e, 2 * (m + 1) + k)) / e.hh[k])) return true;
     }
     return false;
+  };
+  // Whether the zone's other fields do not follow its field f. A count of households typed with a
+  // digit too many leaves every measure per household a tenth of what it was: persons per
+  // household (the steadiest) far below the line, or vehicles and workers both. A zone planned with
+  // few vehicles (dense housing near transit) has them low alone, with ordinary persons and
+  // workers per household. A vehicle, worker or person count typed so is far above the line in its
+  // own measure (a large count whose measure is low is one of a large zone's households).
+  auto out_of_line = [&](const ZoneData& d, int f) {
+    const int k = f % 2;
+    if (d.hh[k] <= 0) return true;
+    if (f >= 2) return apart_at(d, k, f / 2 - 1, true);
+    return apart_at(d, k, 2, false) || (apart_at(d, k, 0, false) && apart_at(d, k, 1, false));
   };
   std::vector<int> values;
   for (int f = 0; f < 8; ++f) {
@@ -84,12 +94,14 @@ void check_counts(Findings& out, const AltContext& c, const Zonal& z, const std:
       const std::string what = "zone " + std::to_string(d.zone) + ": " + std::to_string(field(d, f)) + " " + kField[f] +
                                ", far above the region's other zones (nine in ten of those with any hold at most " +
                                std::to_string(static_cast<long long>(high)) + ")";
-      if (out_of_line(d, f % 2))
+      if (out_of_line(d, f))
         out.add(households, d.line, "outlier",
                 what + ", and the zone's other fields do not follow it: check for a digit typed twice or a 0 too many");
       else
         out.add(households, d.line, "large",
-                what + "; its vehicles, workers and persons per household are ordinary: a large zone, if intended");
+                what + (f < 2 ? "; its persons and workers per household are ordinary" : f < 4 ? "; its vehicles per household are ordinary"
+                        : f < 6 ? "; its workers per household are ordinary" : "; its persons per household are ordinary") +
+                    ": a large zone, if intended");
     }
   }
 }

@@ -58,6 +58,37 @@ void int_fields(const Layout& layout, std::string_view line, const Where& where,
   for (int k = 0; k < count; ++k) out[k] = rec.i(index + static_cast<size_t>(k));
 }
 
+// A line of the area-type file whose zone number jumps past the zone of the line before.
+struct Gap {
+  int before;
+  long before_line;
+  int after;
+  long line;
+};
+
+// The zones skipped at each gap that no line of the reading lists (the file may list its zones in
+// any order, by area type say): a note each, since the run gives them area type 5 by design.
+void report_gaps(Findings& out, const std::string& name, const std::vector<Gap>& gaps, const std::vector<long>& seen) {
+  for (const Gap& g : gaps) {
+    std::vector<int> left_out;
+    for (int m = g.before + 1; m < g.after; ++m)
+      if (static_cast<size_t>(m) >= seen.size() || !seen[static_cast<size_t>(m)]) left_out.push_back(m);
+    if (left_out.empty()) continue;
+    const bool one = left_out.size() == 1;
+    const bool run = left_out.back() - left_out.front() + 1 == static_cast<int>(left_out.size());
+    const std::string zones =
+        one ? "zone " + std::to_string(left_out.front()) + " is"
+        : run ? "zones " + std::to_string(left_out.front()) + "-" + std::to_string(left_out.back()) + " are"
+              : std::to_string(left_out.size()) + " zones (first zone " + std::to_string(left_out.front()) + ") are";
+    out.add(name, g.line, "gap",
+            zones + " not listed between zone " + std::to_string(g.before) + " (line " + std::to_string(g.before_line) +
+                ") and zone " + std::to_string(g.after) + ", nor anywhere else in the file: " +
+                (one ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
+                " the terminal code of the alternative before (0 in the first), as zones the file leaves out do; a "
+                "deleted line?");
+  }
+}
+
 }  // namespace
 
 void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
@@ -73,6 +104,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
   auto passed_over = [](std::string_view r) { return trim_right(r).size() <= 1; };
   int previous = 0;  // the zone of the line before, and its line
   long previous_line = 0;
+  std::vector<Gap> gaps;
   for (int n = 0; n < kMaxAreaTypeLines && in.next_line(line); ++n) {
     const std::string_view text = record(line);
     if (passed_over(text)) continue;
@@ -110,15 +142,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
               "zone " + std::to_string(zone) + " is no zone: the run will stop here with a subscript diagnostic (exit status 2)");
       continue;
     }
-    if (previous > 0 && zone > previous + 1)
-      out.add(name, where.line, "gap",
-              (zone == previous + 2 ? "zone " + std::to_string(previous + 1) + " is"
-                                    : "zones " + std::to_string(previous + 1) + "-" + std::to_string(zone - 1) + " are") +
-                  " not listed between zone " + std::to_string(previous) + " (line " + std::to_string(previous_line) +
-                  ") and zone " + std::to_string(zone) + ": " +
-                  (zone == previous + 2 ? "it takes area type 5 and keeps" : "they take area type 5 and keep") +
-                  " the terminal code of the alternative before (0 in the first), as zones the file leaves "
-                  "out do; a deleted line?");
+    if (previous > 0 && zone > previous + 1) gaps.push_back({previous, previous_line, zone, where.line});
     previous = zone;
     previous_line = where.line;
     long& listed = seen[static_cast<size_t>(zone)];
@@ -135,6 +159,7 @@ void check_area_types(Findings& out, const AltContext& c, Zonal& z) {
                   (type > 5 ? " with \"is illegal area type\" (exit status 1)" : " with a subscript diagnostic (exit status 2)"));
     if (zone <= MAXZONES) z.area_type[static_cast<size_t>(zone)] = type;
   }
+  report_gaps(out, name, gaps, seen);
   shape.finish(out);
 }
 

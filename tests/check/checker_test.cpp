@@ -15,7 +15,7 @@ TEST(InputChecker, TheExampleRegionHasNoWarning) {
   Region r;
   const RunResult c = run_program(r.dir, {"--check", "RUN.CTL"});
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err, "mirab65: note: ATXY_40.DAT:36: zone 36 is not listed between zone 35 (line 35) and zone 37: it takes "
+  EXPECT_EQ(c.err, "mirab65: note: ATXY_40.DAT:36: zone 36 is not listed between zone 35 (line 35) and zone 37, nor anywhere else in the file: it takes "
                    "area type 5 and keeps the terminal code of the alternative before (0 in the first), as zones the file "
                    "leaves out do; a deleted line?\n");
   EXPECT_EQ(c.out, "mirab65: no warnings and 1 note in the inputs of RUN.CTL\n");

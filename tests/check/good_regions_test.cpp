@@ -5,6 +5,7 @@
 // them, and --strict ends their runs with 0; regions of one or two zones run through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,6 +54,40 @@ TEST(GoodRegions, NoWarningOnRegionsOfTheKindsAgenciesKeepAndStrictEndsWithZero)
     }
 }
 
+// The area-type file may list its zones in any order (an agency's listing by district, say):
+// no zone is taken for left out where another line lists it, and the run is that of the file in
+// zone order.
+TEST(GoodRegions, AreaTypesInAnotherOrderDrawNoFinding) {
+  TempDir dir, ordered;
+  make_region(dir, 300, 21, "");
+  make_region(ordered, 300, 21, "");
+  std::vector<std::string> lines;
+  const std::string text = dir.get("ATXY_35.DAT");
+  for (size_t at = 0; at < text.size();) {
+    const size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl - at + 1));
+    at = nl + 1;
+  }
+  // The internal zones' lines in another order (the odd zones, then the even ones, as a listing by
+  // district might have them); the lines the run passes over and those of zones past the internal
+  // ones (where the reading ends) after them.
+  auto key = [](const std::string& l) {
+    const int zone = l.size() < 12 ? 0 : std::atoi(l.substr(0, 4).c_str());
+    return zone < 1 || zone > 300 ? 2 : zone % 2 == 0;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  std::string sorted;
+  for (const std::string& l : lines) sorted += l;
+  ASSERT_NE(sorted, text);
+  dir.put("ATXY_35.DAT", sorted);
+  const RunResult check = run_program(dir, {"--check", "RUN.CTL"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(run_program(dir, {"RUN.CTL"}).status, 0);
+  EXPECT_EQ(run_program(ordered, {"RUN.CTL"}).status, 0);
+  for (const char* name : {"PRODS.XY", "ATTRS.XY", "A1DECK.XY", "PBSCH.XY"}) EXPECT_EQ(ordered.get(name), dir.get(name)) << name;
+}
+
 // A zone two orders of magnitude above the region's median, whose ratios are ordinary, is a note
 // at most.
 TEST(GoodRegions, LargeZonesWithOrdinaryRatiosAreANoteAtMost) {
@@ -61,7 +96,7 @@ TEST(GoodRegions, LargeZonesWithOrdinaryRatiosAreANoteAtMost) {
   const RunResult check = run_program(dir, {"--check", "RUN.CTL"});
   EXPECT_EQ(check.status, 0);
   EXPECT_NE(check.err.find("mirab65: note: ZDATA1B.35A:"), std::string::npos) << check.err;
-  EXPECT_NE(check.err.find("its vehicles, workers and persons per household are ordinary"), std::string::npos);
+  EXPECT_NE(check.err.find("per household are ordinary: a large zone, if intended"), std::string::npos);
   EXPECT_EQ(check.err.find("warning"), std::string::npos) << check.err;
 }
 

@@ -193,35 +193,47 @@ TEST(Counts, FarAboveTheRegionIsAWarningOnlyWhereTheZonesOwnFieldsDoNotFollow) {
   alt.YRALT = "35A";
   alt.ZONESI = 20;
   const check::AltContext c{dir, alt, alternative_files("XY", "35A")};
-  auto region = [](int big_hh, int big_persons) {
+  auto region = [](int big_hh, int big_persons, int big_vehicles = 0) {
     check::Zonal z;
     for (int zone = 1; zone <= 20; ++zone) {
       const int hh = zone == 7 ? big_hh : 100 + zone;
       const int persons = zone == 7 ? big_persons : 2 * hh;
-      z.households.push_back({zone, zone, {hh, 0}, {hh, 0}, {hh, 0}, {persons, 0}, 0, zone});
+      const int vehicles = zone == 7 && big_vehicles > 0 ? big_vehicles : hh;
+      z.households.push_back({zone, zone, {hh, 0}, {vehicles, 0}, {hh, 0}, {persons, 0}, 0, zone});
     }
     return z;
   };
   const check::Zonal large = region(5000, 10000), low = region(5000, 5000), odd = region(5000, 2000);
   check::Zonal other = region(5000, 17500);  // the other alternative's zone 7: 3.5 persons a household
+  // Dense housing planned with few vehicles: 0.3 a household against the region's 1, its persons
+  // and workers a household ordinary.
+  const check::Zonal transit = region(5000, 10000, 1500);
   struct Case {
     const char* what;
     const check::Zonal& zonal;
     std::vector<check::OtherHouseholds> others;
-    const char* kind;
+    const char* households;  // the kind of the finding of zone 7's households
+    const char* vehicles;    // and of its vehicles, where they are far above the region's too
   };
   const Case cases[] = {
-      {"a large zone, its ratios ordinary", large, {}, "large"},
-      {"its persons a household half the region's: still ordinary", low, {}, "large"},
-      {"its persons a household a fifth of the region's", odd, {}, "outlier"},
-      {"ordinary for the region, a third of its own in another alternative", low, {{"XY 40B", &other.households}}, "outlier"},
+      {"a large zone, its ratios ordinary", large, {}, "large", "large"},
+      {"its persons a household half the region's: still ordinary", low, {}, "large", "large"},
+      {"its persons a household a fifth of the region's", odd, {}, "outlier", "large"},
+      {"ordinary for the region, a third of its own in another alternative", low, {{"XY 40B", &other.households}},
+       "outlier", "large"},
+      {"few vehicles a household, its persons and workers ordinary", transit, {}, "large", "large"},
   };
   for (const Case& k : cases) {
     check::Findings f;
     check::check_counts(f, c, k.zonal, k.others);
     const check::Report r = f.report();
     ASSERT_FALSE(r.all.empty()) << k.what;
-    for (const check::Finding& x : r.all) EXPECT_EQ(x.kind, k.kind) << k.what << ": " << x.text();
+    for (const check::Finding& x : r.all) {
+      if (x.message.find("0 households without children,") != std::string::npos)
+        EXPECT_EQ(x.kind, k.households) << k.what << ": " << x.text();
+      if (x.message.find(" vehicles of households without children,") != std::string::npos)
+        EXPECT_EQ(x.kind, k.vehicles) << k.what << ": " << x.text();
+    }
   }
 }
 

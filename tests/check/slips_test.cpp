@@ -168,7 +168,7 @@ const std::vector<Slip>& slips() {
       {"a line deleted in the middle of the area-type file: a note",
        [](const Region& r) { r.edit("ATXY_35.DAT", [](std::vector<std::string>& l) { l.erase(l.begin() + 8); }); },
        {},
-       {"ATXY_35.DAT:9: zone 8 is not listed between zone 7 (line 8) and zone 9: it takes area type 5 and keeps the "
+       {"ATXY_35.DAT:9: zone 8 is not listed between zone 7 (line 8) and zone 9, nor anywhere else in the file: it takes area type 5 and keeps the "
         "terminal code of the alternative before (0 in the first)"}},
       {"the run control file's internal zone count typed one column to the right", set_line("RUN.CTL", 3, "   36"),
        {"RUN.CTL:3: the count of internal zones is read from columns 1-4 alone ('   3'), and '6' follows in column 5 on: "
