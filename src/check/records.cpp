@@ -162,9 +162,21 @@ RecordColumns::RecordColumns(std::initializer_list<const Layout*> layouts, std::
   for (const auto& pair : adjacent_) kinds_[static_cast<size_t>(fields_[pair.second].first)] |= kDigitFirst;
 }
 
+namespace {
+
+// The fields of a line that do not convert: the run stops at the first, with it as its
+// diagnostic; the others are told too, so that the line is mended in one pass.
+void add_conversions(Findings& out, const Where& where, const std::vector<std::string>& errors) {
+  for (size_t k = 0; k < errors.size(); ++k)
+    out.add(where.file, where.line, "conversion",
+            errors[k] + (k == 0 ? ": the run will stop here with this as its diagnostic (exit status 2)"
+                                : ": this field does not convert either (the run stops at the one before)"));
+}
+
+}  // namespace
+
 void RecordColumns::report_conversions(Findings& out, const Where& where, std::string_view line) const {
-  for (const std::string& e : conversion_errors(where, line))
-    out.add(where.file, where.line, "conversion", e + ": the run will stop here with this as its diagnostic (exit status 2)");
+  add_conversions(out, where, conversion_errors(where, line));
 }
 
 bool RecordColumns::parse(Findings& out, const Where& where, std::string_view line, Record& rec) const {
@@ -215,8 +227,7 @@ bool RecordColumns::converts(Findings& out, const Where& where, std::string_view
   }
   if (quick) return true;
   const std::vector<std::string> errors = conversion_errors(where, line);
-  for (const std::string& e : errors)
-    out.add(where.file, where.line, "conversion", e + ": the run will stop here with this as its diagnostic (exit status 2)");
+  add_conversions(out, where, errors);
   return errors.empty();
 }
 

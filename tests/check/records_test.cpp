@@ -90,6 +90,16 @@ TEST(RecordColumns, EachCheckOnASmallLayout) {
   EXPECT_EQ(f.report().findings[0].text(),
             "mirab65: warning: T.TXT:4: columns 7-9: ' 1x' is not a whole number: the run will stop here with this as its "
             "diagnostic (exit status 2)");
+  // Two that do not: the run stops at the first; the second is told as one more to mend.
+  check::Findings two;
+  EXPECT_FALSE(columns.converts(two, Where{"T.TXT", 6}, "   1   1x 3y  1.5"));
+  ASSERT_EQ(two.report().total, 2);
+  EXPECT_NE(two.report().findings[0].text().find("columns 7-9: ' 1x' is not a whole number: the run will stop here"),
+            std::string::npos);
+  EXPECT_NE(two.report().findings[1].text().find("columns 10-12: ' 3y' is not a whole number: this field does not convert "
+                                                 "either (the run stops at the one before)"),
+            std::string::npos)
+      << two.report().findings[1].text();
 }
 
 // A file judged by its lines: a wide record (its columns taken a block at a time), and more lines
